@@ -1,0 +1,9 @@
+#include "game/game.h"
+
+#include "host/cp932_literal.h"
+
+bool CGame::ConfirmQuit() {
+  if (!host_.messageBox) return true;
+  return host_.messageBox->Show("終了しますか？"_sj, "終了"_sj, host::MessageBoxButtons::kYesNo) ==
+         host::MessageBoxResult::kYes;
+}

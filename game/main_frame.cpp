@@ -1,0 +1,67 @@
+#include "game/main_frame.h"
+
+#include "platform/engine_globals.h"
+
+CMainFrame::CMainFrame(host::Host& host) : host_(host), game_(host) {}
+
+bool CMainFrame::PreCreateWindow() {
+  // A second start finds the first by class and caption, raises it, and makes no window.
+  if (host_.singleInstance && !host_.singleInstance->Claim(kWindowClassName, game_.GetWindowTitle())) return false;
+  return host_.window != nullptr;
+}
+
+bool CMainFrame::Create() {
+  if (!PreCreateWindow()) return false;
+  // The caption stays empty until the game initialises.
+  return host_.window->Create(ScreenWidth, ScreenHeight);
+}
+
+void CMainFrame::Show() { host_.window->Show(); }
+
+void CMainFrame::CursorPosition(int* x, int* y) const {
+  *x = *y = 0;
+  if (host_.window) host_.window->CursorPosition(x, y);
+}
+
+bool CMainFrame::Tick() {
+  int x, y;
+  CursorPosition(&x, &y);
+  return game_.Tick(x, y);
+}
+
+void CMainFrame::CloseWithoutAsking() {
+  closeWithoutAsking_ = true;
+  host_.events->PostClose();
+}
+
+void CMainFrame::OnLButtonDown(std::uint32_t flags, int x, int y) { game_.OnLButtonDown(flags, x, y); }
+void CMainFrame::OnLButtonUp(std::uint32_t flags, int x, int y) { game_.OnLButtonUp(flags, x, y); }
+void CMainFrame::OnRButtonDown(std::uint32_t flags, int x, int y) { game_.OnRButtonDown(flags, x, y); }
+void CMainFrame::OnMouseMove(std::uint32_t flags, int x, int y) { game_.OnMouseMove(flags, x, y); }
+void CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) { game_.OnMouseWheel(flags, delta, x, y); }
+void CMainFrame::OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) {
+  game_.OnKeyDown(virtualKey, repeatCount, flags);
+}
+void CMainFrame::OnToggleFullScreen() { game_.ToggleFullScreen(); }
+void CMainFrame::OnSetFocus() { game_.SetPaused(false); }
+void CMainFrame::OnKillFocus() { game_.SetPaused(true); }
+
+void CMainFrame::OnPaint() {
+  int x, y;
+  CursorPosition(&x, &y);
+  game_.Redraw(x, y);
+}
+
+void CMainFrame::OnSize(host::SizeType type) {
+  game_.SetActive(type != host::SizeType::kMinimized && type != host::SizeType::kMaxHide);
+}
+
+void CMainFrame::OnClose() {
+  if (destroyed_) return;
+  // After a failed start there is nothing to confirm: the window goes away with the process.
+  if (!closeWithoutAsking_ && !game_.ConfirmQuit()) return;
+  game_.TearDown();
+  game_.Shutdown();
+  if (host_.window) host_.window->Destroy();
+  destroyed_ = true;
+}

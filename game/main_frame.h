@@ -1,0 +1,48 @@
+// The main window's frame: receives every window event and hands it to the game it holds.
+#pragma once
+
+#include "game/game.h"
+#include "host/host.h"
+
+// The window class that identifies a running game, together with its caption.
+inline constexpr const char* kWindowClassName = "KOV Script Window";
+
+class CMainFrame final : public host::IWindowEvents {
+ public:
+  explicit CMainFrame(host::Host& host);
+
+  CGame& Game() { return game_; }
+
+  // Single-instance rule, size and position; false when the window must not be made.
+  bool PreCreateWindow();
+  // PreCreateWindow, then the hidden window.
+  bool Create();
+  void Show();
+  // Reads the pointer and ticks the game; true while the game runs.
+  bool Tick();
+  // Asks for the close path without the quit question (the game could not start).
+  void CloseWithoutAsking();
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Window events.
+  void OnLButtonDown(std::uint32_t flags, int x, int y) override;
+  void OnLButtonUp(std::uint32_t flags, int x, int y) override;
+  void OnRButtonDown(std::uint32_t flags, int x, int y) override;
+  void OnMouseMove(std::uint32_t flags, int x, int y) override;
+  void OnMouseWheel(std::uint32_t flags, int delta, int x, int y) override;
+  void OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) override;
+  void OnToggleFullScreen() override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
+  void OnPaint() override;
+  void OnSize(host::SizeType type) override;
+  void OnClose() override;
+
+ private:
+  void CursorPosition(int* x, int* y) const;
+
+  host::Host& host_;
+  CGame game_;
+  bool destroyed_ = false;
+  bool closeWithoutAsking_ = false;
+};

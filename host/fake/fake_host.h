@@ -1,0 +1,121 @@
+// A machine for the tests: a clock they advance, a window that records what it shows, events
+// they queue, message boxes with scripted answers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace host {
+
+class FakeClock final : public IClock {
+ public:
+  std::uint64_t NowMs() override { return now; }
+  void SleepMs(std::uint32_t ms) override {
+    now += ms;
+    slept += ms;
+  }
+  std::uint64_t now = 0;
+  std::uint64_t slept = 0;
+};
+
+class FakeWindow final : public IWindow {
+ public:
+  bool Create(int w, int h) override;
+  void Show() override { shown = true; }
+  void Destroy() override {
+    created = false;
+    shown = false;
+  }
+  bool IsCreated() const override { return created; }
+  void SetCaption(std::string_view c) override { caption = std::string(c); }
+  std::string Caption() const override { return caption; }
+  void Raise() override { ++raised; }
+  bool SetFullScreen(bool f) override;
+  void Upload(const std::uint32_t* pixels, int stride, int x, int y, int w, int h) override;
+  bool Flip() override {
+    ++flips;
+    bool ok = !lost;
+    lost = false;
+    return ok;
+  }
+  bool CursorPosition(int* x, int* y) const override {
+    *x = cursorX;
+    *y = cursorY;
+    return created;
+  }
+  std::string VideoDriverName() const override { return "fake"; }
+  std::string RenderDriverName() const override { return "fake"; }
+
+  bool created = false, shown = false, fullScreen = false, failFullScreen = false, lost = false;
+  int width = 0, height = 0, raised = 0, flips = 0, cursorX = 0, cursorY = 0;
+  std::string caption;
+  std::vector<std::uint32_t> picture;  // what the window shows, width x height
+  struct Rect {
+    int x, y, w, h;
+  };
+  std::vector<Rect> uploads;
+};
+
+// Events queued by a test, delivered by the game's loop.
+class FakeEventPump final : public IEventPump {
+ public:
+  using Event = std::function<void(IWindowEvents&)>;
+  void DispatchPending(IWindowEvents& target) override;
+  void WaitAndDispatch(IWindowEvents& target) override;
+  void PostClose() override {
+    queue.push_back([](IWindowEvents& t) { t.OnClose(); });
+  }
+  void Push(Event e) { queue.push_back(std::move(e)); }
+
+  std::deque<Event> queue;
+  int waits = 0;          // how often the loop blocked
+  int maxWaits = 10000;   // a loop that blocks more often than this has hung: the test aborts
+  // Called when the loop would block with nothing queued; a test queues the next events here.
+  std::function<void()> onIdleWait;
+};
+
+class FakeMessageBox final : public IMessageBox {
+ public:
+  MessageBoxResult Show(std::string_view text, std::string_view caption, MessageBoxButtons buttons) override {
+    shown.push_back({std::string(text), std::string(caption), buttons});
+    if (buttons == MessageBoxButtons::kOk) return MessageBoxResult::kOk;
+    if (answers.empty()) return MessageBoxResult::kNo;
+    MessageBoxResult r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+  struct Shown {
+    std::string text, caption;
+    MessageBoxButtons buttons;
+  };
+  std::vector<Shown> shown;
+  std::deque<MessageBoxResult> answers;  // for yes/no questions; "no" when empty
+};
+
+// Instances in one test process: claims by the same class and caption collide.
+class FakeSingleInstance final : public ISingleInstance {
+ public:
+  bool Claim(std::string_view windowClass, std::string_view caption) override;
+  std::set<std::string>* registry = nullptr;  // shared between fake hosts; own set when null
+  std::function<void()> raiseOther;          // called when a claim collides
+ private:
+  std::set<std::string> own_;
+};
+
+struct FakeHost {
+  FakeHost();
+  FakeClock clock;
+  FakeWindow window;
+  FakeEventPump events;
+  FakeMessageBox messageBox;
+  FakeSingleInstance singleInstance;
+  Host host;
+};
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// SDL events turned into the frame's handlers.
+#pragma once
+
+#include <SDL.h>
+
+#include "host/host.h"
+
+namespace host {
+
+class SdlWindow;
+
+// The virtual-key code of an SDL key, or 0 for keys the engine does not know.
+int VirtualKeyFromSdl(SDL_Keycode key);
+
+class SdlEventPump final : public IEventPump {
+ public:
+  explicit SdlEventPump(SdlWindow& window);
+  void DispatchPending(IWindowEvents& target) override;
+  void WaitAndDispatch(IWindowEvents& target) override;
+  void PostClose() override;
+  // Queues a request to raise the window; safe from any thread.
+  void PostRaise();
+  // Delivers one SDL event.
+  void Deliver(const SDL_Event& event, IWindowEvents& target);
+
+ private:
+  SdlWindow& window_;
+  std::uint32_t userEvent_;  // code 0: close, 1: raise
+};
+
+}  // namespace host

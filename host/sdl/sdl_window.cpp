@@ -1,0 +1,113 @@
+#include "host/sdl/sdl_window.h"
+
+#include "host/cp932.h"
+
+namespace host {
+
+SdlWindow::~SdlWindow() { Destroy(); }
+
+bool SdlWindow::Create(int width, int height) {
+  if (window_ || width <= 0 || height <= 0) return false;
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+  if (!window_) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Destroy();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture_) {
+    Destroy();
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  width_ = width;
+  height_ = height;
+  // Black before the first frame of the game.
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < height; ++y) SDL_memset(static_cast<char*>(pixels) + y * pitch, 0, static_cast<size_t>(width) * 4);
+    SDL_UnlockTexture(texture_);
+  }
+  Flip();
+  lost_ = false;
+  return true;
+}
+
+void SdlWindow::Show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  Flip();
+}
+
+void SdlWindow::Destroy() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+void SdlWindow::SetCaption(std::string_view cp932Caption) {
+  caption_ = std::string(cp932Caption);
+  if (window_) SDL_SetWindowTitle(window_, cp932::ToUtf8(cp932Caption).c_str());
+}
+
+void SdlWindow::Raise() {
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+bool SdlWindow::SetFullScreen(bool fullScreen) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  if (!fullScreen) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  lost_ = true;  // the new mode needs the whole picture
+  return true;
+}
+
+void SdlWindow::Upload(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) {
+  if (!texture_ || width <= 0 || height <= 0) return;
+  SDL_Rect rect{x, y, width, height};
+  SDL_UpdateTexture(texture_, &rect, pixels + static_cast<std::ptrdiff_t>(y) * stride + x, stride * 4);
+}
+
+bool SdlWindow::Flip() {
+  if (!renderer_) return false;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  bool ok = !lost_;
+  lost_ = false;
+  return ok;
+}
+
+bool SdlWindow::CursorPosition(int* x, int* y) const {
+  if (!window_) return false;
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  *x = static_cast<int>(lx);
+  *y = static_cast<int>(ly);
+  return true;
+}
+
+std::string SdlWindow::VideoDriverName() const {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+std::string SdlWindow::RenderDriverName() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
+  return info.name ? info.name : "";
+}
+
+}  // namespace host

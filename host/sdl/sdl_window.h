@@ -1,0 +1,44 @@
+// The main window on SDL2: a fixed-size window with a streaming ARGB8888 texture of the game's
+// size, presented scaled and letterboxed in desktop full screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "host/host.h"
+
+namespace host {
+
+class SdlWindow final : public IWindow {
+ public:
+  ~SdlWindow() override;
+  bool Create(int width, int height) override;
+  void Show() override;
+  void Destroy() override;
+  bool IsCreated() const override { return window_ != nullptr; }
+  void SetCaption(std::string_view cp932Caption) override;
+  std::string Caption() const override { return caption_; }
+  void Raise() override;
+  bool SetFullScreen(bool fullScreen) override;
+  void Upload(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) override;
+  bool Flip() override;
+  bool CursorPosition(int* x, int* y) const override;
+  std::string VideoDriverName() const override;
+  std::string RenderDriverName() const override;
+
+  SDL_Window* Handle() const { return window_; }
+  std::uint32_t Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  // The renderer lost its textures (device or targets reset): the next Flip reports it.
+  void MarkLost() { lost_ = true; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool lost_ = false;
+  std::string caption_;
+};
+
+}  // namespace host

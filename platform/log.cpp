@@ -1,0 +1,28 @@
+#include "platform/log.h"
+
+#include <cstdarg>
+
+#include "host/files.h"
+
+namespace {
+std::FILE* g_log = nullptr;
+}
+
+std::FILE* OpenLog(const std::string& name) {
+  CloseLog();
+  g_log = host::OpenGameFileForWriting(name, "w");
+  return g_log;
+}
+
+void CloseLog() {
+  if (g_log) std::fclose(g_log);
+  g_log = nullptr;
+}
+
+void WriteLog(const char* format, ...) {
+  if (!g_log) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(g_log, format, args);
+  va_end(args);
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "game/game_app.h"
+#include "host/cp932_literal.h"
+#include "host/fake/fake_host.h"
+#include "platform/arc_manager.h"
+#include "test_support.h"
+#include "tools/arc_writer.h"
+
+namespace {
+
+class AppTest : public ::testing::Test {
+ protected:
+  void WriteGame(const std::string& settings) {
+    game_.Write("system", BuildArchive({{"setting.csv", test::Bytes(settings)}}));
+  }
+  const std::string kSettings = "項目,パラメータ\r\nタイトル,探偵テスト\r\n画面解像度,640,480\r\n"_sj;
+  test::TempGameFolder game_;
+  host::FakeHost fake_;
+};
+
+TEST_F(AppTest, StartsHiddenBlackAndCaptionedOnFirstIdle) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(fake_.window.created);
+  EXPECT_TRUE(fake_.window.shown);
+  EXPECT_EQ(fake_.window.width, 640);
+  EXPECT_EQ(fake_.window.height, 480);
+  EXPECT_EQ(fake_.window.caption, "");  // set by the first idle call
+  EXPECT_EQ(fake_.window.picture[0], 0xFF000000u);
+  EXPECT_TRUE(app.OnIdle(0));
+  EXPECT_EQ(fake_.window.caption, "探偵テスト"_sj);
+  EXPECT_TRUE(app.MainWindow()->Game().IsActive());
+}
+
+TEST_F(AppTest, InitialisationWritesTheArchiveListToTheLog) {
+  WriteGame(kSettings + "システムログ,diag.log\r\n"_sj);
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  app.OnIdle(0);
+  EXPECT_EQ(game_.Read("diag.log"), std::string("\nアーカイブ\n"_sj) + "system " +
+                                        std::to_string(std::filesystem::file_size(game_.Root() / "system")) + "B\n");
+}
+
+TEST_F(AppTest, MissingSystemArchiveEndsStartUpWithAMessage) {
+  CGameApp app(fake_.host, game_.Root().string());
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_FALSE(fake_.window.created);
+  ASSERT_EQ(fake_.messageBox.shown.size(), 1u);
+  EXPECT_EQ(fake_.messageBox.shown[0].text, "system ファイルが開けません"_sj);
+  EXPECT_EQ(fake_.messageBox.shown[0].caption, "error");
+  EXPECT_EQ(app.Run(), 1);
+}
+
+TEST_F(AppTest, MissingSettingsAreReportedAndDefaultsStay) {
+  game_.Write("system", BuildArchive({{"other.csv", test::Bytes("x")}}));
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_EQ(fake_.messageBox.shown.size(), 1u);
+  EXPECT_EQ(fake_.messageBox.shown[0].text, "system\\setting.csv ファイルが開けません"_sj);
+  EXPECT_EQ(fake_.window.width, 800);
+  EXPECT_EQ(fake_.window.height, 600);
+}
+
+TEST_F(AppTest, ArchivesNamedInTheSettingsAreAddedOrEndStartUp) {
+  game_.Write("extra.arc", BuildArchive({{"a.txt", test::Bytes("extra")}}));
+  WriteGame(kSettings + "アーカイブ,extra.arc,data\r\n"_sj);
+  {
+    CGameApp app(fake_.host, game_.Root().string());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(CArcManager::Instance().LoadEntry("data\\a.txt"), test::Bytes("extra"));
+  }
+  CArcManager::Instance().RemoveAll();
+  WriteGame(kSettings + "アーカイブ,missing.arc,data\r\n"_sj);
+  host::FakeHost other;
+  CGameApp app(other.host, game_.Root().string());
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(other.messageBox.shown.back().text, "missing.arc ファイルが開けません"_sj);
+}
+
+TEST_F(AppTest, ClosingAsksTheQuitQuestion) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  // The first close is declined, the second confirmed.
+  fake_.messageBox.answers = {host::MessageBoxResult::kNo, host::MessageBoxResult::kYes};
+  int closes = 0;
+  fake_.events.onIdleWait = [&] {
+    if (closes++ < 2) fake_.events.PostClose();
+  };
+  EXPECT_EQ(app.Run(), 0);
+  ASSERT_EQ(fake_.messageBox.shown.size(), 2u);
+  EXPECT_EQ(fake_.messageBox.shown[0].text, "終了しますか？"_sj);
+  EXPECT_EQ(fake_.messageBox.shown[0].caption, "終了"_sj);
+  EXPECT_EQ(fake_.messageBox.shown[0].buttons, host::MessageBoxButtons::kYesNo);
+  EXPECT_FALSE(fake_.window.created);
+  EXPECT_TRUE(app.MainWindow()->IsDestroyed());
+}
+
+TEST_F(AppTest, AFailedInitialisationClosesWithoutAsking) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  fake_.window.Destroy();  // the display can no longer start
+  EXPECT_FALSE(app.OnIdle(1));
+  fake_.events.DispatchPending(*app.MainWindow());
+  EXPECT_TRUE(app.MainWindow()->IsDestroyed());
+  EXPECT_TRUE(fake_.messageBox.shown.empty());
+}
+
+TEST_F(AppTest, ASecondStartRaisesTheFirstAndMakesNoWindow) {
+  WriteGame(kSettings);
+  std::set<std::string> running;
+  fake_.singleInstance.registry = &running;
+  CGameApp first(fake_.host, game_.Root().string());
+  ASSERT_TRUE(first.InitInstance());
+
+  host::FakeHost second;
+  second.singleInstance.registry = &running;
+  second.singleInstance.raiseOther = [&] { fake_.window.Raise(); };
+  CArcManager::Instance().RemoveAll();
+  CGameApp app(second.host, game_.Root().string());
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_FALSE(second.window.created);
+  EXPECT_EQ(fake_.window.raised, 1);
+}
+
+TEST_F(AppTest, IdleRunsOnlyWhileTheGameRuns) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.OnIdle(0));
+  // Nothing animates yet: later idle calls let the loop wait for the next event.
+  EXPECT_FALSE(app.OnIdle(1));
+  app.MainWindow()->OnSize(host::SizeType::kMinimized);
+  EXPECT_FALSE(app.MainWindow()->Game().IsActive());
+  app.MainWindow()->OnSize(host::SizeType::kRestored);
+  EXPECT_TRUE(app.MainWindow()->Game().IsActive());
+}
+
+}  // namespace
