@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/render_state.h"
 #include "host/host.h"
 #include "platform/csv_table.h"
 #include "platform/display.h"
@@ -33,6 +34,9 @@ class CGame : public CDisplay, public CVariableStore {
   bool Tick(int x, int y);
   void Redraw(int x, int y);
   void SetPaused(bool paused);
+
+  // Rendering (game_render.cpp): draws the frame into the back buffer and presents it.
+  void Render();
 
   // Input (game_input.cpp).
   void OnLButtonDown(std::uint32_t flags, int x, int y);
@@ -72,6 +76,7 @@ class CGame : public CDisplay, public CVariableStore {
   int FindSettingRow(const std::string& key) const;
 
   SettingsState settings_;
+  RenderState render_;
   FrameClockState clock_;
   VariablesState variables_;
 };

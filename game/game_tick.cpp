@@ -4,6 +4,7 @@ bool CGame::Tick(int x, int y) {
   // Nothing runs while paused, minimised, or before the display is up; the idle loop then waits
   // for the next window event instead of spinning.
   if (clock_.paused || !IsActive() || !IsDisplayReady()) return false;
+  Render();
   return false;
 }
 

@@ -23,9 +23,14 @@ int AtoiLike(const std::string& s) {
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  std::uint32_t value = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10u + static_cast<std::uint32_t>(s[i++] - '0');
-  return static_cast<int>(negative ? 0u - value : value);
+  // Saturates at the ends of the int range instead of overflowing.
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
+  std::int64_t value = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    value = value * 10 + (s[i++] - '0');
+    if (value > limit) value = limit;
+  }
+  return static_cast<int>(negative ? -value : value);
 }
 
 void CCsvTable::ReadFrom(CFileReader& file) {

@@ -30,6 +30,6 @@ class CCsvTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-// C atoi rules: leading blanks and a sign, digits up to the first other byte, no digits gives 0.
-// Wraps in 32 bits instead of overflowing.
+// The engine's atoi: leading blanks and a sign, digits up to the first other byte, no digits
+// gives 0; a value beyond the int range saturates at INT_MIN or INT_MAX.
 int AtoiLike(const std::string& s);

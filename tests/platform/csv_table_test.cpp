@@ -37,11 +37,13 @@ TEST(CsvTable, Dialect) {
 
 TEST(CsvTable, IntegerCells) {
   CCsvTable t;
-  t.Parse("h\n  -42x\n+7\n-\n99999999999\n");
+  t.Parse("h\n  -42x\n+7\n-\n99999999999\n-2147483648\n-99999999999\n");
   EXPECT_EQ(t.GetInt(0, 0, 1), -42);
   EXPECT_EQ(t.GetInt(1, 0, 1), 7);
   EXPECT_EQ(t.GetInt(2, 0, 1), 0);
-  EXPECT_EQ(t.GetInt(3, 0, 1), static_cast<int>(99999999999ll & 0xFFFFFFFF));  // wraps, no overflow trap
+  EXPECT_EQ(t.GetInt(3, 0, 1), INT32_MAX);  // saturates
+  EXPECT_EQ(t.GetInt(4, 0, 1), INT32_MIN);
+  EXPECT_EQ(t.GetInt(5, 0, 1), INT32_MIN);
 }
 
 TEST(CsvTable, LoadsThroughTheArchiveLayerAndStartsAfresh) {

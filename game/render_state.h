@@ -1,0 +1,4 @@
+// What the render pass keeps between frames.
+#pragma once
+
+struct RenderState {};
