@@ -1,14 +1,16 @@
 // The one game object of the process. Its operations live in files by topic (lifecycle,
-// settings, tick, input, system screens, variables); each topic keeps its state in a struct.
+// settings, frame loop, modes, variables, rendering, input, system screens); each topic keeps
+// its state in a struct of its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
+#include "game/modes.h"
 #include "game/render_state.h"
+#include "game/settings.h"
+#include "game/variables.h"
 #include "host/host.h"
-#include "platform/csv_table.h"
 #include "platform/display.h"
 #include "script/variable_store.h"
 
@@ -20,22 +22,53 @@ class CGame : public CDisplay, public CVariableStore {
   // Lifecycle (game_lifecycle.cpp).
   bool Initialize();
   void Shutdown();
-  int TearDown();
+  void ClearScene();
   int ResetForNewGame();
+  int TearDown();
   void ToggleFullScreen() override;
   std::string GetWindowTitle() const;  // the setting "タイトル", empty when absent
+  bool IsModeActive() const { return modes_.mode != MODE_SCRIPT; }
 
   // Settings (game_settings.cpp).
   bool LoadSettings();
   std::string GetSetting(const std::string& key, const std::string& def) const;
   std::string GetClassSetting(const std::string& key, const std::string& cls, const std::string& def) const;
+  void ResetConfig(bool apply);
+  const SettingsState& Settings() const { return settings_; }
+  int GetConfig(ConfigItem item) const { return settings_.config[item]; }
+  void SetConfig(ConfigItem item, int value) { settings_.config[item] = value; }
 
   // Frame loop (game_tick.cpp).
   bool Tick(int x, int y);
   void Redraw(int x, int y);
   void SetPaused(bool paused);
+  int ResetFrameClock();
+  void Update(int frames, int x, int y);
+  int UpdateWait(int frames, int x, int y);
 
-  // Rendering (game_render.cpp): draws the frame into the back buffer and presents it.
+  // Modes and screen tasks (game_modes.cpp).
+  GameMode Mode() const { return modes_.mode; }
+  void SetMode(GameMode mode);
+  void SetTask(std::unique_ptr<CScreenTask> task);
+  CScreenTask* Task() const { return modes_.task.get(); }
+  int WaitLength() const { return modes_.waitLength; }
+  int WaitElapsed() const { return modes_.waitElapsed; }
+  void SetWaitLength(int frames) { modes_.waitLength = frames; }
+
+  // Variables, seen flags and list tables (game_variables.cpp).
+  int GetInt(const std::string& name) override;
+  void SetInt(const std::string& name, int value) override;
+  bool HasVariable(const std::string& name) const { return variables_.ints.count(name) != 0; }
+  const std::map<std::string, VariableRecord>& Variables() const { return variables_.ints; }
+  bool IsEventSeen(const std::string& set, int bit) const;
+  void MarkEventSeen(const std::string& set, int bit);
+  void MarkLineRead(int line);
+  bool IsLineRead(int line) const;
+  CCsvTable* GetListTable(ListTable table);
+  int GetListSeenFlags(ListTable table, int row) const;
+  void MarkListSeen(ListTable table, const std::string& file);
+
+  // Rendering (game_render.cpp): draws the frame into the back buffer.
   void Render();
 
   // Input (game_input.cpp).
@@ -49,34 +82,60 @@ class CGame : public CDisplay, public CVariableStore {
   // System screens and prompts (game_system_screens.cpp).
   bool ConfirmQuit();
 
-  // Variables (game_variables.cpp).
-  int GetInt(const std::string& name) override;
-  void SetInt(const std::string& name, int value) override;
+  // The name of the running script (the read-line sets are kept per script).
+  const std::string& ScriptName() const { return script_.name; }
+  void SetScriptName(const std::string& name) { script_.name = name; }
+
+  // Skip and auto (waits).
+  bool IsAuto() const { return waits_.autoMode; }
+  bool IsSkip() const { return waits_.skip; }
+  int TextWait() const { return waits_.textWait; }
+
+  // Marks the span of one call into the game from outside (a tick, an input event): screen tasks
+  // replaced during it are destroyed only when the outermost call ends.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(CGame& game) : game_(game) { ++game_.modes_.dispatchDepth; }
+    ~DispatchScope() {
+      if (--game_.modes_.dispatchDepth == 0) game_.modes_.retired.clear();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    CGame& game_;
+  };
 
  private:
-  struct SettingsState {
-    CCsvTable table;
-    int keyColumn = -1;    // "項目"
-    int valueColumn = -1;  // "パラメータ"
-    std::string saveFolder;
-  };
   struct FrameClockState {
+    std::uint64_t previousTick = 0;  // milliseconds of the latest counted frame boundary
+    int frameDebt = 0;
+    bool resetPending = false;
     bool paused = false;
+    std::uint32_t frameCounter = 0;  // all frames given to UpdateWait
   };
-  struct VariableRecord {
-    int value = 0;
-    int shared = 0;
-    int noSave = 0;
+  struct ScriptState {
+    std::string name;
   };
-  struct VariablesState {
-    std::unordered_map<std::string, VariableRecord> ints;
+  struct WaitState {
+    bool autoMode = false;
+    bool skip = false;
+    int autoCounter = 0;
+    int textWait = 3;  // per-character wait
   };
 
+  // Frames between two clock readings, 0 to 60.
+  static int FrameDifference(std::uint64_t earlier, std::uint64_t later);
   // The row index of the first row whose key is 'key', or -1.
   int FindSettingRow(const std::string& key) const;
+  bool ReadSettingRow(int row);
+  void DeclareSharedVariable(int row);
 
   SettingsState settings_;
-  RenderState render_;
   FrameClockState clock_;
+  ModeState modes_;
   VariablesState variables_;
+  ScriptState script_;
+  WaitState waits_;
+  RenderState render_;
 };

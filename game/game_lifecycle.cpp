@@ -11,6 +11,7 @@
 CGame::CGame(host::Host& host) : CDisplay(host) {
   host::SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
   TearDown();
+  clock_.resetPending = false;
   SetBaseFolder(GetRootFolder());
 }
 
@@ -21,33 +22,59 @@ bool CGame::Initialize() {
   OpenLog(ResolvePath(GetSetting("システムログ"_sj, "system.log")));
   CArcManager::Instance().LogArchives();
   if (host_.window) host_.window->SetCaption(GetWindowTitle());
-  if (!CDisplay::Init(true)) {
+  if (!CDisplay::Init(GetConfig(CFG_SCREEN) != 0)) {
     CloseLog();
     return false;
   }
   SetActive(false);
+  SetBaseFolder(GetRootFolder());
   clock_.paused = false;
+  waits_.skip = false;
+  waits_.autoMode = false;
   SetActive(true);
+  ResetFrameClock();
   CloseLog();
   return true;
 }
 
-void CGame::Shutdown() { CDisplay::Shutdown(); }
+void CGame::Shutdown() {
+  SetTask(nullptr);
+  variables_.readLines.clear();
+  variables_.ints.clear();
+  CDisplay::Shutdown();
+}
 
-int CGame::TearDown() {
-  ResetForNewGame();
-  return 0;
+void CGame::ClearScene() {
+  SetMode(MODE_SCRIPT);
+  waits_.autoCounter = 0;
 }
 
 int CGame::ResetForNewGame() {
+  waits_.textWait = AtoiLike(GetSetting("テキスト速度"_sj, "3"));
   // Variables without the shared mark belong to one game.
   for (auto it = variables_.ints.begin(); it != variables_.ints.end();) {
     if (it->second.shared) ++it;
     else it = variables_.ints.erase(it);
   }
+  variables_.eventSeen.clear();
   return 0;
 }
 
-void CGame::ToggleFullScreen() { CDisplay::ToggleFullScreen(); }
+int CGame::TearDown() {
+  ClearScene();
+  modes_.waitElapsed = 0;
+  modes_.waitLength = 0;
+  modes_.mode = MODE_SCRIPT;
+  waits_.skip = false;
+  waits_.autoMode = false;
+  ResetForNewGame();
+  return ResetFrameClock();
+}
+
+void CGame::ToggleFullScreen() {
+  if (modes_.mode == MODE_MOVIE) return;
+  CDisplay::ToggleFullScreen();
+  SetConfig(CFG_SCREEN, IsWindowed() ? 1 : 0);
+}
 
 std::string CGame::GetWindowTitle() const { return GetSetting("タイトル"_sj, ""); }

@@ -1,15 +1,96 @@
 #include "game/game.h"
 
+#include <algorithm>
+
+#include "platform/engine_globals.h"
+
+int CGame::FrameDifference(std::uint64_t earlier, std::uint64_t later) {
+  // 64-bit milliseconds: no wrap however long the machine has been up.
+  const std::int64_t a = static_cast<std::int64_t>(earlier * 60 / 1000);
+  const std::int64_t b = static_cast<std::int64_t>(later * 60 / 1000);
+  return static_cast<int>(std::clamp<std::int64_t>(b - a, 0, 60));
+}
+
 bool CGame::Tick(int x, int y) {
-  // Nothing runs while paused, minimised, or before the display is up; the idle loop then waits
-  // for the next window event instead of spinning.
+  DispatchScope dispatch(*this);
   if (clock_.paused || !IsActive() || !IsDisplayReady()) return false;
+  const std::uint64_t now = host_.clock->NowMs();
+  const int frames = FrameDifference(clock_.previousTick, now);
+  if (frames == 0) {
+    // Sleep to the next frame boundary rather than waking every millisecond.
+    const std::uint64_t nextFrame = ((now * 60 / 1000 + 1) * 1000 + 59) / 60;
+    host_.clock->SleepMs(static_cast<std::uint32_t>(std::max<std::uint64_t>(nextFrame - now, 1)));
+    return true;
+  }
+  clock_.previousTick = now;
+  if (modes_.mode == MODE_MOVIE) return true;
+  Update(frames, x, y);
+  if (modes_.mode == MODE_MOVIE) return true;
   Render();
-  return false;
+  if (clock_.resetPending) {
+    const std::uint64_t later = host_.clock->NowMs();
+    clock_.frameDebt += FrameDifference(clock_.previousTick, later);
+    clock_.previousTick = later;
+    clock_.resetPending = false;
+  }
+  return true;
 }
 
 void CGame::Redraw(int x, int y) {
-  if (host_.window && host_.window->IsCreated()) host_.window->Flip();
+  if (!IsActive() || !IsDisplayReady() || modes_.mode == MODE_MOVIE) {
+    if (host_.window && host_.window->IsCreated()) host_.window->Flip();
+    return;
+  }
+  Render();
 }
 
 void CGame::SetPaused(bool paused) { clock_.paused = paused; }
+
+int CGame::ResetFrameClock() {
+  const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;
+  const int frames = FrameDifference(clock_.previousTick, now);
+  clock_.previousTick = now;
+  clock_.resetPending = true;
+  clock_.frameDebt += frames;
+  return frames;
+}
+
+void CGame::Update(int frames, int x, int y) {
+  // The screen task; a finished task gives the game back to the script.
+  if (modes_.task) {
+    if (modes_.task->Update(frames, x, y) != 0) return;
+    SetMode(MODE_SCRIPT);
+  }
+}
+
+int CGame::UpdateWait(int frames, int x, int y) {
+  clock_.frameCounter += static_cast<std::uint32_t>(frames);
+  if (modes_.waitLength != 0) {
+    const int step = std::min(modes_.waitLength - modes_.waitElapsed, frames);
+    modes_.waitElapsed += step;
+    if (waits_.skip) modes_.waitElapsed = modes_.waitLength;
+    frames -= step;
+    if (modes_.waitElapsed >= modes_.waitLength) {
+      switch (modes_.mode) {
+        case MODE_TEXT:
+        case MODE_WAIT_FRAMES:
+        case MODE_WAIT_SOUND:
+          SetMode(MODE_SCRIPT);
+          break;
+        case MODE_TRANSITION_OUT:
+        case MODE_TRANSITION_IN:
+        case MODE_WINDOW:
+        case MODE_LAYER_TRANSITION:
+          // They keep their mode for the update in which they reached the end.
+          if (step == 0) SetMode(MODE_SCRIPT);
+          frames = 0;
+          break;
+        default:
+          break;
+      }
+    }
+  } else if (modes_.mode != MODE_SCRIPT) {
+    frames = 0;
+  }
+  return frames;
+}

@@ -29,6 +29,11 @@ void FakeWindow::Upload(const std::uint32_t* pixels, int stride, int x, int y, i
 }
 
 void FakeEventPump::DispatchPending(IWindowEvents& target) {
+  if (++passes > maxPasses) {
+    std::fputs("FakeEventPump: the game loop never ended\n", stderr);
+    std::abort();
+  }
+  if (onPass) onPass(passes);
   while (!queue.empty()) {
     Event e = std::move(queue.front());
     queue.pop_front();
@@ -63,6 +68,7 @@ FakeHost::FakeHost() {
   host.events = &events;
   host.messageBox = &messageBox;
   host.singleInstance = &singleInstance;
+  host.audio = &audio;
 }
 
 }  // namespace host

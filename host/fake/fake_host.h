@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fake/fake_audio.h"
 #include "host/host.h"
 
 namespace host {
@@ -75,7 +76,12 @@ class FakeEventPump final : public IEventPump {
 
   std::deque<Event> queue;
   int waits = 0;          // how often the loop blocked
-  int maxWaits = 10000;   // a loop that blocks more often than this has hung: the test aborts
+  int passes = 0;         // how often the loop delivered pending events
+  // A loop that blocks or passes more often than these has hung: the test aborts.
+  int maxWaits = 10000;
+  int maxPasses = 1000000;
+  // Called at each pass of the loop before pending events are delivered, with the pass number.
+  std::function<void(int)> onPass;
   // Called when the loop would block with nothing queued; a test queues the next events here.
   std::function<void()> onIdleWait;
 };
@@ -115,6 +121,7 @@ struct FakeHost {
   FakeEventPump events;
   FakeMessageBox messageBox;
   FakeSingleInstance singleInstance;
+  FakeAudioOutput audio;
   Host host;
 };
 

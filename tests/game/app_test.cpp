@@ -82,11 +82,10 @@ TEST_F(AppTest, ArchivesNamedInTheSettingsAreAddedOrEndStartUp) {
 TEST_F(AppTest, ClosingAsksTheQuitQuestion) {
   WriteGame(kSettings);
   CGameApp app(fake_.host, game_.Root().string());
-  // The first close is declined, the second confirmed.
+  // The first close is declined, the second confirmed; the game ticks in between.
   fake_.messageBox.answers = {host::MessageBoxResult::kNo, host::MessageBoxResult::kYes};
-  int closes = 0;
-  fake_.events.onIdleWait = [&] {
-    if (closes++ < 2) fake_.events.PostClose();
+  fake_.events.onPass = [&](int pass) {
+    if (pass == 5 || pass == 10) fake_.events.PostClose();
   };
   EXPECT_EQ(app.Run(), 0);
   ASSERT_EQ(fake_.messageBox.shown.size(), 2u);
@@ -95,6 +94,7 @@ TEST_F(AppTest, ClosingAsksTheQuitQuestion) {
   EXPECT_EQ(fake_.messageBox.shown[0].buttons, host::MessageBoxButtons::kYesNo);
   EXPECT_FALSE(fake_.window.created);
   EXPECT_TRUE(app.MainWindow()->IsDestroyed());
+  EXPECT_GE(fake_.events.passes, 10);
 }
 
 TEST_F(AppTest, AFailedInitialisationClosesWithoutAsking) {
@@ -130,12 +130,17 @@ TEST_F(AppTest, IdleRunsOnlyWhileTheGameRuns) {
   CGameApp app(fake_.host, game_.Root().string());
   ASSERT_TRUE(app.InitInstance());
   ASSERT_TRUE(app.OnIdle(0));
-  // Nothing animates yet: later idle calls let the loop wait for the next event.
-  EXPECT_FALSE(app.OnIdle(1));
+  EXPECT_TRUE(app.OnIdle(1));  // the game runs: idle again at once
+  // Minimised or without the focus, the game stops and the loop waits for the next event.
   app.MainWindow()->OnSize(host::SizeType::kMinimized);
   EXPECT_FALSE(app.MainWindow()->Game().IsActive());
+  EXPECT_FALSE(app.OnIdle(1));
   app.MainWindow()->OnSize(host::SizeType::kRestored);
-  EXPECT_TRUE(app.MainWindow()->Game().IsActive());
+  EXPECT_TRUE(app.OnIdle(1));
+  app.MainWindow()->OnKillFocus();
+  EXPECT_FALSE(app.OnIdle(1));
+  app.MainWindow()->OnSetFocus();
+  EXPECT_TRUE(app.OnIdle(1));
 }
 
 }  // namespace

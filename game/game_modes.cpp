@@ -1,0 +1,48 @@
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "platform/engine_globals.h"
+
+void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
+  // The old task may be the caller (a task ending itself): keep it alive until the outermost
+  // call into the game returns.
+  if (modes_.task) {
+    if (modes_.dispatchDepth > 0) modes_.retired.push_back(std::move(modes_.task));
+    else modes_.task.reset();
+  }
+  modes_.task = std::move(task);
+}
+
+void CGame::SetMode(GameMode mode) {
+  const GameMode old = modes_.mode;
+  SetTask(nullptr);
+  if (GetConfig(CFG_SKIP_CONTINUE) == 1 &&
+      (old == MODE_CHOICE || old == MODE_CLICK_REGION || old == MODE_MAP || old == MODE_TIMER_SELECT)) {
+    waits_.autoMode = false;
+    waits_.skip = false;
+  }
+  modes_.waitElapsed = 0;
+  modes_.mode = mode;
+  switch (mode) {
+    case MODE_TEXT: {
+      const int speed = GetConfig(CFG_TEXT_SPEED);
+      modes_.waitLength = std::max(1, ((100 - speed) * waits_.textWait + 49) / 50);
+      break;
+    }
+    case MODE_TRANSITION_OUT:
+    case MODE_TRANSITION_IN:
+    case MODE_LAYER_TRANSITION:
+    case MODE_WAIT_FRAMES:
+      break;  // the caller sets the length
+    case MODE_WINDOW:
+      modes_.waitLength = WindowOpenFrames;
+      break;
+    case MODE_WAIT_SOUND:
+      modes_.waitLength = 2147483647;
+      break;
+    default:
+      modes_.waitLength = 0;
+      break;
+  }
+}
