@@ -8,6 +8,8 @@
 
 namespace host {
 
+class IAudioOutput;  // host/audio.h
+
 // Mouse-message flags, as the engine's handlers receive them.
 enum MouseFlags : std::uint32_t {
   kMouseLeft = 0x0001,
@@ -125,6 +127,7 @@ struct Host {
   IEventPump* events = nullptr;
   IMessageBox* messageBox = nullptr;
   ISingleInstance* singleInstance = nullptr;
+  IAudioOutput* audio = nullptr;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
 #include "host/sdl/sdl_window.h"
@@ -34,6 +35,7 @@ struct SdlHost::Parts {
   SdlEventPump events;
   SdlMessageBox messageBox;
   SocketSingleInstance singleInstance;
+  SdlAudioOutput audio;
 };
 
 SdlHost::SdlHost() {
@@ -48,6 +50,7 @@ SdlHost::SdlHost() {
   host_.events = &parts_->events;
   host_.messageBox = &parts_->messageBox;
   host_.singleInstance = &parts_->singleInstance;
+  host_.audio = &parts_->audio;
 }
 
 SdlHost::~SdlHost() {

@@ -1,0 +1,36 @@
+// The audio output on SDL2: a callback device at 44100 Hz, 16-bit stereo. When no device can be
+// opened (none present, or the dummy driver refuses) a timer thread pulls the mixer at the same
+// rate and drops the samples, so the game keeps its timing in silence.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "host/audio.h"
+
+namespace host {
+
+class SdlAudioOutput final : public IAudioOutput {
+ public:
+  SdlAudioOutput() = default;
+  ~SdlAudioOutput() override;
+  SdlAudioOutput(const SdlAudioOutput&) = delete;
+  SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+  bool Start(IAudioSource* source) override;
+  void Stop() override;
+  bool HasDevice() const override { return device_ != 0; }
+
+ private:
+  static void Callback(void* self, std::uint8_t* stream, int len);
+  void SilentLoop();
+
+  IAudioSource* source_ = nullptr;
+  std::uint32_t device_ = 0;
+  bool subsystem_ = false;
+  std::thread silent_;
+  std::atomic<bool> stopSilent_{false};
+};
+
+}  // namespace host
