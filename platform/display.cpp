@@ -1,27 +1,175 @@
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "host/cp932.h"
+#include "host/cp932_literal.h"
+#include "host/system_info.h"
+#include "platform/animation.h"
+#include "platform/engine_globals.h"
+#include "platform/log.h"
+#include "platform/pixel_loops.h"
+
+Rect IntersectRect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.Empty()) return Rect{};
+  return r;
+}
+
+CDisplay::CDisplay(host::Host& host) : host_(host), loops_(&PlainPixelLoops()) {}
+
+CDisplay::~CDisplay() = default;
+
+namespace {
+
+void LogMachine(const host::IWindow* window) {
+  const host::CpuInfo cpu = host::QueryCpu();
+  WriteLog("\nCPU\n");
+  WriteLog("CPUID           0x%.8x\n", cpu.features);
+  WriteLog("MMX             %s\n", cpu.mmx ? "対応"_sj : "非対応"_sj);
+  WriteLog("ベンダーID      %s\n"_sj, cpu.vendor.c_str());
+
+  // The kernel's release numbers stand in the version fields; the platform id is the Linux
+  // kernel's (0), and the service-pack line carries the kernel's build string.
+  const host::OsInfo os = host::QueryOs();
+  WriteLog("\nOS\n");
+  WriteLog("dwMajorVersion  %d\n", os.major);
+  WriteLog("dwMinorVersion  %d\n", os.minor);
+  WriteLog("dwBuildNumber   %d\n", os.build);
+  WriteLog("dwPlatformId    %d\n", 0);
+  WriteLog("szCSDVersion    %s\n", (os.sysname + " " + os.release + " " + os.version).c_str());
+
+  if (!window) return;
+  WriteLog("\nDirectDraw\n");
+  WriteLog("ドライバの名前  %s\n"_sj, window->VideoDriverName().c_str());
+  WriteLog("ドライバの記述  %s\n"_sj, window->RenderDriverName().c_str());
+  WriteLog("liDriverVersion %d %d %d %d\n", 0, 0, 0, 0);
+  WriteLog("dwVendorId      %d\n", 0);
+  WriteLog("dwDeviceId      %d\n", 0);
+  WriteLog("dwSubSysId      %d\n", 0);
+  WriteLog("dwRevision      %d\n", 0);
+}
+
+}  // namespace
+
+void CDisplay::CreateBackBuffer(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
+  dirty_.assign(static_cast<std::size_t>(height_), DirtySpan{0, 0});
+  MarkAllDirty();
+}
 
 bool CDisplay::Init(bool windowed) {
+  const host::CpuInfo cpu = host::QueryCpu();
+  simdAvailable_ = cpu.sse2 && SimdPixelLoopsAvailable();
+  loops_ = simdAvailable_ ? &SimdPixelLoops() : &PlainPixelLoops();
+  LogMachine(host_.window);
   if (!host_.window || !host_.window->IsCreated()) return false;
-  if (!windowed && !host_.window->SetFullScreen(true)) return false;
-  windowed_ = windowed;
   displayReady_ = true;
   active_ = true;
+  windowed_ = true;
+  CreateBackBuffer(ScreenWidth, ScreenHeight);
+  // A saved full-screen choice that this machine cannot honour leaves the game in a window.
+  if (!windowed && host_.window->SetFullScreen(true)) windowed_ = false;
+  MarkAllDirty();
   return true;
 }
 
 void CDisplay::Shutdown() {
   displayReady_ = false;
   active_ = false;
+  if (!windowed_ && host_.window) host_.window->SetFullScreen(false);
+  windowed_ = true;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  dirty_.clear();
+  dirty_.shrink_to_fit();
+  width_ = height_ = 0;
 }
 
 void CDisplay::ToggleFullScreen() {
-  bool wanted = !windowed_;
-  if (host_.window && host_.window->SetFullScreen(!wanted)) windowed_ = wanted;
+  if (!host_.window) return;
+  const bool wanted = !windowed_;
+  if (host_.window->SetFullScreen(!wanted)) {
+    windowed_ = wanted;
+  } else {
+    // Back to the mode we had; the window stays as it was when even that fails.
+    host_.window->SetFullScreen(!windowed_);
+  }
+  MarkAllDirty();
+}
+
+void CDisplay::DrawAnimation(CImage32* image, CAnimation* animation, int id, float x0, float y0, float x1, float y1,
+                             int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int blend) {
+  if (animation) animation->DrawRotatedImage(image, id, x0, y0, x1, y1, srcX0, srcY0, srcX1, srcY1, argb);
+}
+
+void CDisplay::OnPixelHit(std::uint32_t colour, int id) {}
+
+bool CDisplay::UsesSimd() const { return loops_ != &PlainPixelLoops(); }
+
+void CDisplay::SetSimd(bool on) { loops_ = on ? &SimdPixelLoops() : &PlainPixelLoops(); }
+
+DirtySpan CDisplay::Span(int row) const {
+  if (row < 0 || row >= static_cast<int>(dirty_.size())) return DirtySpan{width_, 0};
+  return dirty_[static_cast<std::size_t>(row)];
+}
+
+void CDisplay::MarkDirty(Rect rect) {
+  if (dirty_.empty()) return;
+  const Rect r = IntersectRect(rect, Rect{0, 0, width_, height_});
+  for (int y = r.top; y < r.bottom; ++y) {
+    DirtySpan& s = dirty_[static_cast<std::size_t>(y)];
+    s.min = std::min(s.min, r.left);
+    s.max = std::max(s.max, r.right);
+  }
+}
+
+void CDisplay::ClipToDirtySpan(int row, int* x0, int* x1) const {
+  const DirtySpan s = Span(row);
+  *x0 = std::max(*x0, s.min);
+  *x1 = std::min(*x1, s.max);
+}
+
+void CDisplay::ClearDirty() {
+  for (DirtySpan& s : dirty_) s = DirtySpan{width_, 0};
+}
+
+void CDisplay::EraseDirty() {
+  for (int y = 0; y < height_; ++y) {
+    int x0 = 0, x1 = width_;
+    ClipToDirtySpan(y, &x0, &x1);
+    if (x0 < x1)
+      std::memset(&pixels_[static_cast<std::size_t>(y) * width_ + x0], 0, static_cast<std::size_t>(x1 - x0) * 4);
+  }
+}
+
+void CDisplay::Present() {
+  if (!displayReady_ || !host_.window || dirty_.empty()) return;
+  bool any = false;
+  for (int y = 0; y < height_;) {
+    const DirtySpan s = dirty_[static_cast<std::size_t>(y)];
+    if (s.min >= s.max) {
+      ++y;
+      continue;
+    }
+    int n = 1;
+    while (y + n < height_ && dirty_[static_cast<std::size_t>(y + n)] == s) ++n;
+    host_.window->Upload(pixels_.data(), width_, s.min, y, s.max - s.min, n);
+    any = true;
+    y += n;
+  }
+  if (!any) return;
+  if (host_.window->Flip()) {
+    ClearDirty();
+  } else {
+    // The window lost its picture (a mode change, a reset render target): send it all again.
+    MarkAllDirty();
+  }
 }
 
 void ShowErrorBox(CDisplay* display, const char* format, ...) {

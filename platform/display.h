@@ -1,34 +1,114 @@
-// The display base of the game object: the window it draws into and the engine's message box.
+// The display base of the game object: the 32-bit back buffer every drawing operation writes
+// into, one dirty column span per screen row, presentation of the dirty spans to the window,
+// window or full-screen mode, the untextured drawing primitives, and the engine's message box.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "host/host.h"
 
+class CImage32;
+class CAnimation;
+struct PixelLoops;
+
+// A rectangle, right and bottom exclusive.
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return left >= right || top >= bottom; }
+  bool operator==(const Rect&) const = default;
+};
+// The intersection; all zeros when the two do not meet.
+Rect IntersectRect(const Rect& a, const Rect& b);
+
+// Half-open column range [min, max) of one row; empty when min >= max.
+struct DirtySpan {
+  int min = 0, max = 0;
+  bool operator==(const DirtySpan&) const = default;
+};
+
+// One vertex of a shaded mesh.
+struct MeshVertex {
+  float x, y;
+  std::uint32_t colour;  // 0xAARRGGBB
+};
+
 class CDisplay {
  public:
-  explicit CDisplay(host::Host& host) : host_(host) {}
-  virtual ~CDisplay() = default;
+  explicit CDisplay(host::Host& host);
+  virtual ~CDisplay();
   CDisplay(const CDisplay&) = delete;
   CDisplay& operator=(const CDisplay&) = delete;
 
   host::Host& Host() const { return host_; }
 
-  // Starts presentation in the window or full screen; false when the window cannot take it.
+  // Logs the machine, makes the back buffer (ScreenWidth x ScreenHeight, zeroed) and the dirty
+  // table (all dirty), and sets the window or full-screen mode. False when there is no window.
+  // When full screen cannot be set the display starts in the window.
   bool Init(bool windowed);
   void Shutdown();
 
-  // Window or full screen; TRUE = window.
   bool IsWindowed() const { return windowed_; }
+  // Switches between window and full screen; falls back to the previous mode on failure.
   virtual void ToggleFullScreen();
+  // Draws a rectangle of an image of an animation; the game routes it through its screen effect.
+  virtual void DrawAnimation(CImage32* image, CAnimation* animation, int id, float x0, float y0, float x1, float y1,
+                             int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int blend);
+  // The hit-map colour (0x00BBGGRR, 0xFFFFFFFF outside the map) under the pointer.
+  virtual void OnPixelHit(std::uint32_t colour, int id);
 
   bool IsActive() const { return active_; }
   void SetActive(bool active) { active_ = active; }
   bool IsDisplayReady() const { return displayReady_; }
+
+  // The back buffer: Width() x Height() pixels 0xAARRGGBB, row-major; empty before Init.
+  std::uint32_t* Pixels() { return pixels_.data(); }
+  const std::uint32_t* Pixels() const { return pixels_.data(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The row's dirty span; {width, 0} (empty) for rows outside the table.
+  DirtySpan Span(int row) const;
+
+  // Widens the spans of the rows of the rectangle (clipped to the screen) to cover it.
+  void MarkDirty(Rect rect);
+  void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
+  // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
+  void ClipToDirtySpan(int row, int* x0, int* x1) const;
+  void ClearDirty();
+  // Every pixel inside the dirty spans := 0.
+  void EraseDirty();
+  // Uploads the dirty spans (rows with equal spans in one upload), shows them and empties the
+  // table. A lost picture marks the whole screen dirty. Nothing happens when nothing is dirty.
+  void Present();
+
+  // Untextured primitives, clipped to the screen and to the dirty spans.
+  void DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, std::uint32_t colour0,
+                    std::uint32_t colour1, std::uint32_t colour2);
+  void DrawMesh(const MeshVertex* vertices, int columns, int rows);
+  void DrawGradientQuad(int x0, int y0, int x1, int y1, std::uint32_t topLeft, std::uint32_t topRight,
+                        std::uint32_t bottomRight, std::uint32_t bottomLeft);
+  void FillRect(int x0, int y0, int x1, int y1, std::uint32_t argb);
+
+  // The inner loops in use: SSE2 where the processor has it (chosen by Init), else plain.
+  const PixelLoops& Loops() const { return *loops_; }
+  bool UsesSimd() const;
+  void SetSimd(bool on);  // for tests and benchmarks
+
+  // Makes the back buffer and dirty table without a window (tests, tools).
+  void CreateBackBuffer(int width, int height);
 
  protected:
   host::Host& host_;
   bool active_ = false;
   bool displayReady_ = false;
   bool windowed_ = true;
+
+ private:
+  std::vector<DirtySpan> dirty_;
+  std::vector<std::uint32_t> pixels_;
+  int width_ = 0, height_ = 0;
+  bool simdAvailable_ = false;
+  const PixelLoops* loops_;
 };
 
 // Formats the message printf-style (at most 259 bytes, cut on a character boundary) and shows it

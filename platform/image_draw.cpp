@@ -1,0 +1,152 @@
+// Drawing a CImage32 into its owner's back buffer: the 1:1 road (Blit) and the textured
+// triangles that serve every tinted, scaled, mirrored, rotated or additive draw.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/image32.h"
+#include "platform/pixel_loops.h"
+
+namespace {
+
+inline bool IsWhite(std::uint32_t argb) { return (argb & 0x00FFFFFFu) == 0x00FFFFFFu; }
+inline int OpacityFactor(std::uint32_t argb) { return static_cast<int>((argb >> 24) * 129 / 255); }
+
+struct TexPoint {
+  double x, y, u, v;
+};
+
+}  // namespace
+
+void CImage32::Blit(int dstX, int dstY, int width, int height, int srcX, int srcY, std::uint32_t argb) {
+  if (pixels_.empty() || !owner_ || !owner_->Pixels()) return;
+  if (scale_ != 1.0f || !IsWhite(argb)) {
+    Draw(static_cast<float>(dstX), static_cast<float>(dstY), static_cast<float>(static_cast<std::int64_t>(dstX) + width),
+         static_cast<float>(static_cast<std::int64_t>(dstY) + height), srcX, srcY,
+         static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(srcX) + width, INT32_MIN, INT32_MAX)),
+         static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(srcY) + height, INT32_MIN, INT32_MAX)),
+         argb, 0);
+    return;
+  }
+  const bool copy = opaque_ && argb == 0xFFFFFFFFu;
+  const std::int64_t screenW = owner_->Width(), screenH = owner_->Height();
+  std::int64_t dx = dstX, dy = dstY, sx = srcX, sy = srcY;
+  std::int64_t w = std::min(width, width_), h = std::min(height, height_);
+  if (sx < 0) dx -= sx, w += sx, sx = 0;
+  if (sy < 0) dy -= sy, h += sy, sy = 0;
+  if (dx < 0) w += dx, sx -= dx, dx = 0;
+  if (dx + w > screenW) w = screenW - dx;
+  if (dy < 0) h += dy, sy -= dy, dy = 0;
+  if (dy + h > screenH) h = screenH - dy;
+  if (w <= 0 || h <= 0) return;
+  const int f = OpacityFactor(argb);
+  std::uint32_t* screen = owner_->Pixels();
+  const PixelLoops& loops = owner_->Loops();
+  for (std::int64_t k = 0; k < h && sy + k < height_; ++k) {
+    const RowSpan span = spans_[static_cast<std::size_t>(sy + k)];
+    int xs = static_cast<int>(dx + std::max<std::int64_t>(span.first - sx, 0));
+    int xe = static_cast<int>(dx + std::min<std::int64_t>(span.end - sx, w));
+    const int row = static_cast<int>(dy + k);
+    owner_->ClipToDirtySpan(row, &xs, &xe);
+    if (xs >= xe) continue;
+    std::uint32_t* d = screen + static_cast<std::size_t>(row) * screenW + xs;
+    const std::uint32_t* s = &pixels_[static_cast<std::size_t>(sy + k) * width_ + static_cast<std::size_t>(xs - dx + sx)];
+    if (copy) std::memcpy(d, s, static_cast<std::size_t>(xe - xs) * 4);
+    else loops.blendRow(d, s, xe - xs, f);
+  }
+}
+
+void CImage32::Draw(float x0, float y0, float x1, float y1, int srcX0, int srcY0, int srcX1, int srcY1,
+                    std::uint32_t argb, int blend) {
+  if (pixels_.empty()) return;
+  const int w = ClampTrunc(static_cast<double>(x1) - x0 + 0.5);
+  const int h = ClampTrunc(static_cast<double>(y1) - y0 + 0.5);
+  if (static_cast<std::int64_t>(w) == static_cast<std::int64_t>(srcX1) - srcX0 &&
+      static_cast<std::int64_t>(h) == static_cast<std::int64_t>(srcY1) - srcY0 && blend == 0 && scale_ == 1.0f &&
+      IsWhite(argb)) {
+    Blit(ClampTrunc(std::floor(x0)), ClampTrunc(std::floor(y0)), w, h, srcX0, srcY0, argb);
+    return;
+  }
+  const auto fx0 = static_cast<float>(srcX0), fy0 = static_cast<float>(srcY0);
+  const auto fx1 = static_cast<float>(srcX1), fy1 = static_cast<float>(srcY1);
+  const TexVertex p0{x0, y0, fx0, fy0}, p1{x1, y0, fx1, fy0}, p2{x1, y1, fx1, fy1}, p3{x0, y1, fx0, fy1};
+  if ((x0 < x1) == (y0 < y1)) {
+    DrawTexturedTriangle(p0, p1, p2, argb, blend);
+    DrawTexturedTriangle(p0, p2, p3, argb, blend);
+  } else {
+    DrawTexturedTriangle(p0, p2, p1, argb, blend);
+    DrawTexturedTriangle(p0, p3, p2, argb, blend);
+  }
+}
+
+void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::uint32_t argb, int blend) {
+  if (pixels_.empty() || !owner_ || !owner_->Pixels()) return;
+  const int f = OpacityFactor(argb);
+  const int tint[3] = {static_cast<int>((argb & 0xFF) * 128 / 255), static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255),
+                       static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
+  const double sc = scale_;
+  TexPoint v[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
+  if (scale_ != 1.0f)
+    for (TexPoint& p : v) p.u *= sc, p.v *= sc;
+
+  int ia;
+  if (v[0].y < v[1].y) ia = v[0].y >= v[2].y ? 2 : 0;
+  else ia = v[1].y >= v[2].y ? 2 : 1;
+  const TexPoint& A = v[ia];
+  const TexPoint& B = v[(ia + 1) % 3];
+  const TexPoint& C = v[(ia + 2) % 3];
+  const double S = (B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x);
+  if (!(S > 0)) return;
+
+  const double dudx = ((B.u - A.u) * (C.y - A.y) - (C.u - A.u) * (B.y - A.y)) / S;
+  const double dudy = ((C.u - A.u) * (B.x - A.x) - (B.u - A.u) * (C.x - A.x)) / S;
+  const double u0 = A.u - dudy * A.y - dudx * A.x;
+  const double dvdx = ((B.v - A.v) * (C.y - A.y) - (C.v - A.v) * (B.y - A.y)) / S;
+  const double dvdy = ((C.v - A.v) * (B.x - A.x) - (B.v - A.v) * (C.x - A.x)) / S;
+  const double v0 = A.v - dvdy * A.y - dvdx * A.x;
+  const std::uint32_t ustep = static_cast<std::uint32_t>(ClampTrunc32(dudx * 65536));
+  const std::uint32_t vstep = static_cast<std::uint32_t>(ClampTrunc32(dvdx * 65536));
+
+  const int screenW = owner_->Width(), screenH = owner_->Height();
+  std::uint32_t* screen = owner_->Pixels();
+  const int yBegin = std::max(0, ClampTrunc(A.y + 0.5));
+  const int yEnd = std::min(ClampTrunc(std::max(B.y, C.y) + 0.5), screenH);
+  const bool tinted = !IsWhite(argb);
+  for (int y = yBegin; y < yEnd; ++y) {
+    const double fy = y + 0.5;
+    double xl, xr;
+    if (fy <= C.y && A.y < C.y) xl = ((fy - A.y) * C.x + (C.y - fy) * A.x) / (C.y - A.y);
+    else xl = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
+    if (fy <= B.y && A.y < B.y) xr = ((B.y - fy) * A.x + (fy - A.y) * B.x) / (B.y - A.y);
+    else xr = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
+    int xs = ClampTrunc(std::max(xl + 0.5, 0.0));
+    int xe = ClampTrunc(std::min(xr + 0.5, static_cast<double>(screenW)));
+    owner_->ClipToDirtySpan(y, &xs, &xe);
+    if (xs >= xe) continue;
+    std::uint32_t u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
+    std::uint32_t vv = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
+    std::uint32_t* d = screen + static_cast<std::size_t>(y) * screenW;
+    for (int x = xs; x < xe; ++x, u += ustep, vv += vstep) {
+      const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(vv) >> 16;
+      if (tu < 0 || tv < 0 || tu >= width_ || tv >= height_) continue;
+      const std::uint32_t s = pixels_[static_cast<std::size_t>(tv) * width_ + tu];
+      const int sa = static_cast<int>(s >> 24);
+      if (sa < 4) continue;
+      const int w = (sa * f) >> 8;
+      int sch[3] = {static_cast<int>(s & 0xFF), static_cast<int>((s >> 8) & 0xFF), static_cast<int>((s >> 16) & 0xFF)};
+      if (tinted)
+        for (int k = 0; k < 3; ++k) sch[k] = (sch[k] * tint[k]) >> 7;
+      const std::uint32_t dp = d[x];
+      std::uint32_t out = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int sv = k == 3 ? 255 : sch[k];
+        const int dv = static_cast<int>((dp >> (8 * k)) & 0xFF);
+        int r;
+        if (blend == 0) r = dv + (((sv - dv) * w) >> 7);
+        else r = std::min(dv + ((sv * w) >> 7), 255);
+        out |= static_cast<std::uint32_t>(r) << (8 * k);
+      }
+      d[x] = out;
+    }
+  }
+}

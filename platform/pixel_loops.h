@@ -1,0 +1,39 @@
+// The inner loops of the blending primitives, in a plain form (the reference) and an SSE2 form
+// that gives the same pixels bit for bit. The display picks one set at start-up.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+struct PixelLoops {
+  // Alpha blend of n source pixels over n destination pixels with the opacity factor f (0-129):
+  // w = (source alpha x f) >> 8, pixels of alpha below 4 skipped, d + floor((s - d) w / 128) per
+  // channel, the alpha byte blended towards 255.
+  void (*blendRow)(std::uint32_t* dst, const std::uint32_t* src, int n, int f);
+  // Flat colour with weight d (0-256): (old x (256 - d) + s x d) >> 8, the alpha byte towards 255.
+  void (*fillRow)(std::uint32_t* dst, int n, std::uint32_t colour, int d);
+  // Gouraud row: v holds blue, green, red, alpha with 7 fraction bits (signed 16-bit), step the
+  // per-pixel increments; the weight is the alpha value over 32768. v is left after the row.
+  void (*gouraudRow)(std::uint32_t* dst, int n, std::int16_t v[4], const std::int16_t step[4]);
+};
+
+const PixelLoops& PlainPixelLoops();
+// The SSE2 set, or the plain set on processors without it.
+const PixelLoops& SimdPixelLoops();
+bool SimdPixelLoopsAvailable();
+
+// trunc(v) for values inside the int range; values beyond +-2^30 are held there first and NaN
+// becomes 0, so no conversion overflows. In-range results are those of a plain conversion.
+inline int ClampTrunc(double v) {
+  if (!(v == v)) return 0;
+  if (v > 1073741824.0) return 1073741824;
+  if (v < -1073741824.0) return -1073741824;
+  return static_cast<int>(v);
+}
+// The same for values that may span the whole 32-bit range (16.16 fixed point).
+inline std::int32_t ClampTrunc32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
