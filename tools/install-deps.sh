@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb x11-utils xauth
+  manpages-ja
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,213 @@
+#include "script/flow_tags.h"
+
+#include <cstdio>
+
+#include "host/cp932_literal.h"
+
+namespace {
+
+constexpr const char* kExitNames[] = {"GAME", "MAP", "SCRIPT"};
+constexpr const char* kGotoNames[] = {"OFF", "ON", "ROOT"};
+
+// A month or day of the DATE caption: "某" for 0.
+std::string DatePart(int v) { return v == 0 ? std::string("某"_sj) : std::to_string(v); }
+
+}  // namespace
+
+CWaitCommand::CWaitCommand(const AttributeMap& m) {
+  a_.time = attr::Text(m, "TIME", a_.time);
+  SetCaption("停止"_sj, a_.time + " フレーム"_sj);
+}
+ScriptDescription CWaitCommand::Describe() const {
+  static const WaitAttributes def;
+  ScriptDescription d{"WAIT", {}};
+  d.Text("TIME", a_.time, a_.time == def.time);
+  DescribeCaption(d);
+  return d;}
+
+CKeyWaitCommand::CKeyWaitCommand(const AttributeMap& m) {
+  a_.cursor = attr::Flag(m, "CURSOR", 1);
+  SetCaption("入力待ち"_sj, "");
+}
+ScriptDescription CKeyWaitCommand::Describe() const {
+  static const KeyWaitAttributes def;
+  ScriptDescription d{"KEYWAIT", {}};
+  d.Int("CURSOR", a_.cursor, a_.cursor == def.cursor);
+  DescribeCaption(d);
+  return d;}
+
+CSpeedCommand::CSpeedCommand(const AttributeMap& m) {
+  a_.time = attr::Text(m, "TIME", a_.time);
+  SetCaption("速度変更"_sj, "速度："_sj + a_.time);
+}
+ScriptDescription CSpeedCommand::Describe() const {
+  static const SpeedAttributes def;
+  ScriptDescription d{"SPEED", {}};
+  d.Text("TIME", a_.time, a_.time == def.time);
+  DescribeCaption(d);
+  return d;}
+
+CClearCommand::CClearCommand(const AttributeMap&) { SetCaption("テキスト消去"_sj, ""); }
+ScriptDescription CClearCommand::Describe() const {
+  ScriptDescription d{"CLEAR", {}};
+  DescribeCaption(d);
+  return d;
+}
+
+CBreakCommand::CBreakCommand(const AttributeMap&) { SetCaption("ループの中断"_sj, ""); }
+ScriptDescription CBreakCommand::Describe() const {
+  ScriptDescription d{"BREAK", {}};
+  DescribeCaption(d);
+  return d;
+}
+
+CExpCommand::CExpCommand(const AttributeMap& m) : exp_(attr::Text(m, "EXP")), output_(attr::Flag(m, "OUTPUT", 0)) {}
+ScriptDescription CExpCommand::Describe() const {
+  ScriptDescription d{"EXP", {}};
+  d.Text("EXP", exp_);
+  d.Int("OUTPUT", output_, output_ == 0);
+  return d;
+}
+
+CKeywordCommand::CKeywordCommand(const AttributeMap& m) : keyword_(attr::Text(m, "KEYWORD")) {}
+ScriptDescription CKeywordCommand::Describe() const {
+  ScriptDescription d{"KEYWORD", {}};
+  d.Text("KEYWORD", keyword_);
+  return d;
+}
+
+CExitCommand::CExitCommand(const AttributeMap& m) {
+  static constexpr const char* kTitles[] = {"ゲーム終了"_sj, "マップ終了"_sj, "スクリプト終了"_sj};
+  a_.type = attr::Name(m, "TYPE", kExitNames, 0);
+  SetCaption(kTitles[a_.type], "");
+}
+ScriptDescription CExitCommand::Describe() const {
+  static const ExitAttributes def;
+  ScriptDescription d{"EXIT", {}};
+  d.Field("TYPE", kExitNames[a_.type], a_.type == def.type);
+  DescribeCaption(d);
+  return d;}
+
+CJumpCommand::CJumpCommand(const AttributeMap& m) {
+  a_.label = attr::Text(m, "LABEL");
+  SetCaption("ジャンプ"_sj, a_.label);
+}
+ScriptDescription CJumpCommand::Describe() const {
+  static const JumpAttributes def;
+  ScriptDescription d{"JUMP", {}};
+  d.Text("LABEL", a_.label, a_.label == def.label);
+  DescribeCaption(d);
+  return d;}
+
+CScriptCommand::CScriptCommand(const AttributeMap& m) {
+  static constexpr const char* kTitles[] = {"スクリプトの実行"_sj, "スクリプトの実行(復帰しない)"_sj,
+                                            "スクリプトの実行(ゲーム終了)"_sj};
+  a_.src = attr::Path(m, "SRC");
+  a_.label = attr::Text(m, "LABEL");
+  a_.gotoMode = attr::Name(m, "GOTO", kGotoNames, 0);
+  std::string detail = FileTitle(a_.src);
+  if (!a_.label.empty()) detail += "(" + a_.label + ")";
+  SetCaption(kTitles[a_.gotoMode], detail);
+}
+ScriptDescription CScriptCommand::Describe() const {
+  static const ScriptCallAttributes def;
+  ScriptDescription d{"SCRIPT", {}};
+  d.Text("SRC", a_.src, a_.src == def.src);
+  d.Text("LABEL", a_.label, a_.label == def.label);
+  d.Field("GOTO", kGotoNames[a_.gotoMode], a_.gotoMode == def.gotoMode);
+  DescribeCaption(d);
+  return d;}
+
+CMapCommand::CMapCommand(const AttributeMap& m) {
+  a_.src = attr::Path(m, "SRC");
+  a_.map = attr::Integer(m, "MAP", 0);
+  a_.bgm = attr::Path(m, "BGM");
+  a_.gotoFlag = attr::Flag(m, "GOTO", 0);
+  std::string title = "マップ画面"_sj + std::string(a_.gotoFlag ? "(復帰しない)"_sj : "") + " " +
+                      std::to_string(a_.map);
+  std::string detail = FileTitle(a_.src);
+  if (!a_.bgm.empty()) detail += " " + FileTitle(a_.bgm);
+  SetCaption(title, detail);
+}
+ScriptDescription CMapCommand::Describe() const {
+  static const MapAttributes def;
+  ScriptDescription d{"MAP", {}};
+  d.Text("SRC", a_.src, a_.src == def.src);
+  d.Int("MAP", a_.map, a_.map == def.map);
+  d.Text("BGM", a_.bgm, a_.bgm == def.bgm);
+  d.Int("GOTO", a_.gotoFlag, a_.gotoFlag == def.gotoFlag);
+  DescribeCaption(d);
+  return d;}
+
+CDateCommand::CDateCommand(const AttributeMap& m) {
+  a_.year = attr::Integer(m, "YEAR", a_.year);
+  a_.month = attr::Integer(m, "MONTH", a_.month);
+  a_.day = attr::Integer(m, "DAY", a_.day);
+  a_.hour = attr::Integer(m, "HOUR", a_.hour);
+  a_.minute = attr::Integer(m, "MINUTE", a_.minute);
+  a_.screen = attr::Flag(m, "SCREEN", 0, "TRUE");
+  a_.bg = attr::Path(m, "BG");
+  char minute[16];
+  std::snprintf(minute, sizeof minute, "%.2d", a_.minute);
+  std::string detail = std::to_string(a_.year) + "年"_sj + DatePart(a_.month) + "月"_sj + DatePart(a_.day) +
+                       "日 "_sj + std::to_string(a_.hour) + "時"_sj + minute + "分"_sj;
+  SetCaption(a_.screen ? "日付画面"_sj : "日付"_sj, detail);
+}
+ScriptDescription CDateCommand::Describe() const {
+  static const DateAttributes def;
+  ScriptDescription d{"DATE", {}};
+  d.Int("YEAR", a_.year, a_.year == def.year);
+  d.Int("MONTH", a_.month, a_.month == def.month);
+  d.Int("DAY", a_.day, a_.day == def.day);
+  d.Int("HOUR", a_.hour, a_.hour == def.hour);
+  d.Int("MINUTE", a_.minute, a_.minute == def.minute);
+  d.Int("SCREEN", a_.screen, a_.screen == def.screen);
+  d.Text("BG", a_.bg, a_.bg == def.bg);
+  DescribeCaption(d);
+  return d;}
+
+CDateWindowCommand::CDateWindowCommand(const AttributeMap& m) {
+  a_.visible = attr::Flag(m, "VISIBLE", 1, "TRUE");
+  SetCaption("日付ウィンドウ"_sj, a_.visible ? "表示"_sj : "非表示"_sj);
+}
+ScriptDescription CDateWindowCommand::Describe() const {
+  static const DateWindowAttributes def;
+  ScriptDescription d{"DATE_WINDOW", {}};
+  d.Int("VISIBLE", a_.visible, a_.visible == def.visible);
+  DescribeCaption(d);
+  return d;}
+
+CSaveTitleCommand::CSaveTitleCommand(const AttributeMap& m) {
+  a_.title = attr::Text(m, "TITLE");
+  SetCaption("セーブタイトル"_sj, a_.title);
+}
+ScriptDescription CSaveTitleCommand::Describe() const {
+  static const SaveTitleAttributes def;
+  ScriptDescription d{"SAVETITLE", {}};
+  d.Text("TITLE", a_.title, a_.title == def.title);
+  DescribeCaption(d);
+  return d;}
+
+CDemoCommand::CDemoCommand(const AttributeMap& m) {
+  a_.demo = attr::Flag(m, "DEMO", 1, "TRUE");
+  a_.skip = attr::Text(m, "SKIP");
+  SetCaption(a_.demo ? "デモ開始"_sj : "デモ終了"_sj, a_.skip);
+}
+ScriptDescription CDemoCommand::Describe() const {
+  static const DemoAttributes def;
+  ScriptDescription d{"DEMO", {}};
+  d.Int("DEMO", a_.demo, a_.demo == def.demo);
+  d.Text("SKIP", a_.skip, a_.skip == def.skip);
+  DescribeCaption(d);
+  return d;}
+
+CSystemCallCommand::CSystemCallCommand(const AttributeMap& m) {
+  a_.command = attr::Text(m, "COMMAND");
+  SetCaption(a_.command, "");
+}
+ScriptDescription CSystemCallCommand::Describe() const {
+  static const SystemCallAttributes def;
+  ScriptDescription d{"SYSTEM", {}};
+  d.Text("COMMAND", a_.command, a_.command == def.command);
+  DescribeCaption(d);
+  return d;}
