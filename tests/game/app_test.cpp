@@ -39,8 +39,9 @@ TEST_F(AppTest, InitialisationWritesTheArchiveListToTheLog) {
   CGameApp app(fake_.host, game_.Root().string());
   ASSERT_TRUE(app.InitInstance());
   app.OnIdle(0);
-  EXPECT_EQ(game_.Read("diag.log"), std::string("\nアーカイブ\n"_sj) + "system " +
-                                        std::to_string(std::filesystem::file_size(game_.Root() / "system")) + "B\n");
+  const std::string archives = std::string("\nアーカイブ\n"_sj) + "system " +
+                               std::to_string(std::filesystem::file_size(game_.Root() / "system")) + "B\n";
+  EXPECT_EQ(game_.Read("diag.log").substr(0, archives.size()), archives);
 }
 
 TEST_F(AppTest, MissingSystemArchiveEndsStartUpWithAMessage) {

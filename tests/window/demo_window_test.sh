@@ -24,6 +24,7 @@ title_windows() {
   xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | wc -l
 }
 
+rm -f "$demo/system.log"
 "$game" "$demo" >"$work/first.log" 2>&1 &
 first=$!
 caption=""
@@ -43,6 +44,8 @@ if [ "$caption" != "$want" ]; then
   exit 1
 fi
 
+# The log is complete once the game has initialised.
+for _ in $(seq 50); do grep -q '^system [0-9]*B$' "$demo/system.log" 2>/dev/null && break; sleep 0.1; done
 if ! grep -q '^system [0-9]*B$' "$demo/system.log"; then
   echo "FAIL: system.log does not list the system archive"
   cat "$demo/system.log" || true
