@@ -186,7 +186,7 @@ TEST_F(AnimFixture, HitTestReadsTheMapUnderThePoint) {
   a.SetPlacement(0, 0, 1.0f, 0);
   a.HitTest(100, 50);
   ASSERT_EQ(display.hits.size(), 1u);
-  EXPECT_EQ(display.hits[0], std::make_pair(std::uint32_t{0x00303210u}, 9)  // 0x00BBGGRR);
+  EXPECT_EQ(display.hits[0], std::make_pair(std::uint32_t{0x00303210u}, 9));  // 0x00BBGGRR
   a.HitTest(300, 50);
   EXPECT_EQ(display.hits.back().first, kInvalidColour);
   a.SetPlacement(0, 0, 0.0f, 0);
