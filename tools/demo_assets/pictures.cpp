@@ -1,0 +1,296 @@
+// Draws the demo's pictures with code and writes them as PNG into the demo's source folder:
+//   bg/office.png        a detective's office at dusk, 800 x 600
+//   chara/detective.png  a stylised detective with alpha
+//   chara/cat.png, chara/cat_eyes.png, chara/cat.anm   a cat on the desk that blinks
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Colour {
+  double r, g, b, a = 1.0;
+};
+
+Colour Mix(Colour x, Colour y, double t) {
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+// A straight-alpha canvas with "over" compositing and 4 x 4 supersampled shapes.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, Colour{0, 0, 0, 0}) {}
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+
+  void Over(int x, int y, Colour c, double coverage) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    const double a = std::clamp(c.a * coverage, 0.0, 1.0);
+    if (a <= 0) return;
+    Colour& d = px_[static_cast<std::size_t>(y) * w_ + x];
+    const double out = a + d.a * (1 - a);
+    if (out <= 0) return;
+    d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
+    d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
+    d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
+    d.a = out;
+  }
+
+  // Fills where inside(x, y) holds, with the colour given per point.
+  void Shape(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
+             const std::function<Colour(double, double)>& colour) {
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(w_, static_cast<int>(std::ceil(x1))), iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
+    for (int y = iy0; y < iy1; ++y)
+      for (int x = ix0; x < ix1; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+        if (hits) Over(x, y, colour(x + 0.5, y + 0.5), hits / 16.0);
+      }
+  }
+  void Rect(double x0, double y0, double x1, double y1, Colour c) {
+    Shape(x0, y0, x1, y1, [&](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
+          [&](double, double) { return c; });
+  }
+  void VGradient(double x0, double y0, double x1, double y1, Colour top, Colour bottom) {
+    Shape(x0, y0, x1, y1, [&](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
+          [&](double, double y) { return Mix(top, bottom, (y - y0) / (y1 - y0)); });
+  }
+  void Ellipse(double cx, double cy, double rx, double ry, Colour c) {
+    Shape(cx - rx, cy - ry, cx + rx, cy + ry,
+          [&](double x, double y) { return (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry) <= 1; },
+          [&](double, double) { return c; });
+  }
+  void Polygon(const std::vector<std::pair<double, double>>& p, Colour c) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (auto [x, y] : p) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    Shape(x0, y0, x1, y1,
+          [&](double x, double y) {
+            bool in = false;
+            for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+              const auto [xi, yi] = p[i];
+              const auto [xj, yj] = p[j];
+              if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+            }
+            return in;
+          },
+          [&](double, double) { return c; });
+  }
+  // A soft round glow whose alpha falls off with distance.
+  void Glow(double cx, double cy, double r, Colour c) {
+    Shape(cx - r, cy - r, cx + r, cy + r, [&](double x, double y) { return std::hypot(x - cx, y - cy) <= r; },
+          [&](double x, double y) {
+            const double t = 1 - std::hypot(x - cx, y - cy) / r;
+            return Colour{c.r, c.g, c.b, c.a * t * t};
+          });
+  }
+
+  bool WritePng(const fs::path& path) const {
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      std::fclose(f);
+      return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(w_) * 4);
+    auto byte = [](double v) { return static_cast<png_byte>(std::clamp(std::lround(v * 255), 0L, 255L)); };
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        const Colour& c = px_[static_cast<std::size_t>(y) * w_ + x];
+        row[x * 4] = byte(c.r), row[x * 4 + 1] = byte(c.g), row[x * 4 + 2] = byte(c.b), row[x * 4 + 3] = byte(c.a);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<Colour> px_;
+};
+
+Colour Hex(std::uint32_t rgb, double a = 1.0) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
+}
+
+// A small fixed generator, so the pictures are the same on every build.
+std::uint32_t Next(std::uint32_t& s) {
+  s = s * 1103515245u + 12345u;
+  return (s >> 16) & 0x7FFF;
+}
+
+Canvas Office() {
+  Canvas c(800, 600);
+  c.VGradient(0, 0, 800, 470, Hex(0x2A1F2E), Hex(0x4A3340));  // wall
+  // Window onto the town at dusk.
+  const double wx0 = 430, wy0 = 70, wx1 = 750, wy1 = 370;
+  c.VGradient(wx0, wy0, wx1, wy1, Hex(0x1B2550), Hex(0xF08A4B));
+  c.Glow(600, 330, 120, Hex(0xFFD27A, 0.9));
+  c.Ellipse(600, 335, 34, 34, Hex(0xFFB347));
+  std::uint32_t seed = 2024;
+  for (double x = wx0; x < wx1;) {
+    const double bw = 18 + Next(seed) % 30, bh = 40 + Next(seed) % 120;
+    c.Rect(x, wy1 - bh, std::min(x + bw, wx1), wy1, Hex(0x1A1422));
+    for (double ly = wy1 - bh + 8; ly < wy1 - 6; ly += 12)
+      for (double lx = x + 4; lx < x + bw - 5; lx += 8)
+        if (Next(seed) % 3 == 0 && lx + 4 < wx1) c.Rect(lx, ly, lx + 4, ly + 5, Hex(0xFFE08A, 0.9));
+    x += bw + 2;
+  }
+  // Frame and cross bars.
+  c.Rect(wx0 - 12, wy0 - 12, wx1 + 12, wy0, Hex(0x3B2414));
+  c.Rect(wx0 - 12, wy1, wx1 + 12, wy1 + 16, Hex(0x3B2414));
+  c.Rect(wx0 - 12, wy0, wx0, wy1, Hex(0x3B2414));
+  c.Rect(wx1, wy0, wx1 + 12, wy1, Hex(0x3B2414));
+  c.Rect((wx0 + wx1) / 2 - 5, wy0, (wx0 + wx1) / 2 + 5, wy1, Hex(0x3B2414));
+  c.Rect(wx0, (wy0 + wy1) / 2 - 4, wx1, (wy0 + wy1) / 2 + 4, Hex(0x3B2414));
+  // Light from the window across the wall.
+  c.Polygon({{wx0, wy1 + 16}, {wx1, wy1 + 16}, {wx1 - 60, 470}, {wx0 - 160, 470}}, Hex(0xF0A060, 0.12));
+  // Bookshelf.
+  c.Rect(30, 60, 200, 420, Hex(0x2E1A0E));
+  for (int shelf = 0; shelf < 4; ++shelf) {
+    const double top = 72 + shelf * 86;
+    c.Rect(38, top + 72, 192, top + 80, Hex(0x4A2C16));
+    for (double x = 42; x < 186;) {
+      const double bw = 8 + Next(seed) % 10, bh = 44 + Next(seed) % 26;
+      static const std::uint32_t kBooks[] = {0x7A2E2E, 0x2E4A7A, 0x3E6B3A, 0x8A6A2A, 0x5A3A6A, 0x6A6A6A};
+      c.Rect(x, top + 72 - bh, std::min(x + bw, 188.0), top + 72, Hex(kBooks[Next(seed) % 6]));
+      x += bw + 1;
+    }
+  }
+  // Floor.
+  c.VGradient(0, 470, 800, 600, Hex(0x5A3A22), Hex(0x2A1A10));
+  for (double y = 490; y < 600; y += 22) c.Rect(0, y, 800, y + 2, Hex(0x1E120A, 0.6));
+  // Desk with a lamp.
+  c.Rect(250, 400, 700, 420, Hex(0x5C3A1E));
+  c.Rect(260, 420, 690, 500, Hex(0x3E2612));
+  c.Rect(270, 430, 450, 490, Hex(0x4A2E18));
+  c.Rect(350, 455, 370, 462, Hex(0xC9A24A));
+  c.Glow(630, 360, 110, Hex(0xFFE6A0, 0.55));
+  c.Rect(626, 330, 634, 400, Hex(0x2A2A2A));
+  c.Ellipse(630, 398, 26, 6, Hex(0x2A2A2A));
+  c.Polygon({{600, 350}, {660, 350}, {648, 318}, {612, 318}}, Hex(0x1F6B3A));
+  // Papers and a cup.
+  c.Polygon({{300, 398}, {380, 392}, {386, 402}, {306, 408}}, Hex(0xE8E2D0));
+  c.Rect(540, 376, 562, 400, Hex(0xE8E8E8));
+  c.Ellipse(551, 377, 11, 3, Hex(0x4A2A12));
+  // Dusk tint over everything.
+  c.Rect(0, 0, 800, 600, Hex(0x30104A, 0.12));
+  return c;
+}
+
+Canvas Detective() {
+  Canvas c(260, 480);
+  const Colour coat = Hex(0xB8925A), coatDark = Hex(0x8A6A3E), skin = Hex(0xF1C9A5), hat = Hex(0x2B2B33);
+  c.Ellipse(130, 470, 90, 10, Hex(0x000000, 0.35));                                  // shadow
+  c.Polygon({{70, 190}, {190, 190}, {225, 465}, {35, 465}}, coat);                    // coat
+  c.Polygon({{130, 200}, {190, 190}, {205, 330}, {135, 465}}, coatDark);              // coat's right half in shade
+  c.Polygon({{70, 195}, {40, 200}, {20, 360}, {48, 365}, {80, 240}}, coat);           // left arm
+  c.Polygon({{190, 195}, {220, 200}, {240, 360}, {212, 365}, {180, 240}}, coatDark);  // right arm
+  c.Ellipse(34, 372, 14, 12, skin);
+  c.Ellipse(226, 372, 14, 12, skin);
+  c.Polygon({{112, 185}, {148, 185}, {140, 230}, {120, 230}}, Hex(0xF4F4F4));  // shirt
+  c.Polygon({{126, 192}, {134, 192}, {138, 250}, {130, 262}, {122, 250}}, Hex(0x8A1E2A));  // tie
+  c.Polygon({{95, 185}, {126, 190}, {110, 250}}, coatDark);                               // lapels
+  c.Polygon({{165, 185}, {134, 190}, {150, 250}}, Hex(0x6E5230));
+  for (double y : {290.0, 330.0, 370.0}) c.Ellipse(120, y, 4, 4, Hex(0x4A3A22));
+  c.Rect(118, 160, 142, 192, skin);  // neck
+  c.Ellipse(130, 130, 40, 46, skin);  // head
+  c.Ellipse(112, 132, 4, 5, Hex(0x2A1E1A));
+  c.Ellipse(148, 132, 4, 5, Hex(0x2A1E1A));
+  c.Polygon({{116, 156}, {144, 156}, {138, 160}, {122, 160}}, Hex(0xB0705A));  // mouth
+  c.Ellipse(130, 96, 78, 14, hat);                                         // brim
+  c.Polygon({{88, 96}, {92, 50}, {130, 40}, {168, 50}, {172, 96}}, hat);    // crown
+  c.Rect(90, 82, 170, 92, Hex(0x6A1E22));                                  // band
+  return c;
+}
+
+Canvas Cat() {
+  Canvas c(120, 100);
+  const Colour fur = Hex(0x18161C);
+  c.Ellipse(60, 72, 40, 26, fur);  // body
+  c.Polygon({{95, 80}, {112, 60}, {116, 30}, {108, 28}, {104, 58}, {88, 74}}, fur);  // tail
+  c.Ellipse(60, 38, 28, 24, fur);  // head
+  c.Polygon({{36, 30}, {38, 6}, {54, 20}}, fur);
+  c.Polygon({{84, 30}, {82, 6}, {66, 20}}, fur);
+  c.Polygon({{40, 24}, {41, 12}, {49, 20}}, Hex(0x5A3040));
+  c.Polygon({{80, 24}, {79, 12}, {71, 20}}, Hex(0x5A3040));
+  c.Polygon({{56, 48}, {64, 48}, {60, 53}}, Hex(0xC07080));  // nose
+  return c;
+}
+
+// Three eye cells stacked: open, half shut, shut. Each cell is 40 x 12 with fur behind.
+Canvas CatEyes() {
+  Canvas c(40, 36);
+  const Colour fur = Hex(0x18161C), iris = Hex(0xC8E04A), pupil = Hex(0x101010);
+  c.Rect(0, 0, 40, 36, fur);
+  for (double ex : {10.0, 30.0}) {
+    c.Ellipse(ex, 6, 7, 5, iris);
+    c.Ellipse(ex, 6, 1.6, 4.5, pupil);
+    c.Ellipse(ex, 18, 7, 2.2, iris);
+    c.Ellipse(ex, 18, 1.6, 2, pupil);
+    c.Rect(ex - 7, 29.5, ex + 7, 31, Hex(0x6A6A40));
+  }
+  return c;
+}
+
+const char kCatAnm[] =
+    "SIZE 120 100\r\n"
+    "FRAME\r\n"
+    "TIME 600\r\n"
+    "SPRITE\r\n"
+    "FILE cat.png\r\n"
+    "DEST 0 0\r\n"
+    "SRC 0 0\r\n"
+    "SIZE 120 100\r\n"
+    "SPRITE END\r\n"
+    "SPRITE\r\n"
+    "FILE cat_eyes.png\r\n"
+    "TYPE EYE\r\n"
+    "ID 0\r\n"
+    "DEST 40 30\r\n"
+    "SRC 0 0\r\n"
+    "SIZE 40 12\r\n"
+    "OFFSET 0 12\r\n"
+    "SPRITE END\r\n"
+    "FRAME END\r\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  fs::create_directories(root / "bg");
+  fs::create_directories(root / "chara");
+  bool ok = Office().WritePng(root / "bg" / "office.png");
+  ok = Detective().WritePng(root / "chara" / "detective.png") && ok;
+  ok = Cat().WritePng(root / "chara" / "cat.png") && ok;
+  ok = CatEyes().WritePng(root / "chara" / "cat_eyes.png") && ok;
+  std::ofstream anm(root / "chara" / "cat.anm", std::ios::binary);
+  anm << kCatAnm;
+  ok = static_cast<bool>(anm.flush()) && ok;
+  if (!ok) std::fprintf(stderr, "pictures: cannot write into %s\n", root.string().c_str());
+  return ok ? 0 : 1;
+}
