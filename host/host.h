@@ -9,6 +9,7 @@
 namespace host {
 
 class IAudioOutput;  // host/audio.h
+class IFontFaces;    // host/font_faces.h
 
 // Mouse-message flags, as the engine's handlers receive them.
 enum MouseFlags : std::uint32_t {
@@ -128,6 +129,7 @@ struct Host {
   IMessageBox* messageBox = nullptr;
   ISingleInstance* singleInstance = nullptr;
   IAudioOutput* audio = nullptr;
+  IFontFaces* fonts = nullptr;
 };
 
 }  // namespace host

@@ -69,6 +69,7 @@ FakeHost::FakeHost() {
   host.messageBox = &messageBox;
   host.singleInstance = &singleInstance;
   host.audio = &audio;
+  host.fonts = &fonts;
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/fake/fake_audio.h"
+#include "host/fake/fake_fonts.h"
 #include "host/host.h"
 
 namespace host {
@@ -122,6 +123,7 @@ struct FakeHost {
   FakeMessageBox messageBox;
   FakeSingleInstance singleInstance;
   FakeAudioOutput audio;
+  FakeFontFaces fonts;
   Host host;
 };
 

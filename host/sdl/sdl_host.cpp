@@ -9,6 +9,7 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
+#include "host/sdl/freetype_faces.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"
 
@@ -36,6 +37,7 @@ struct SdlHost::Parts {
   SdlMessageBox messageBox;
   SocketSingleInstance singleInstance;
   SdlAudioOutput audio;
+  FreeTypeFaces fonts;
 };
 
 SdlHost::SdlHost() {
@@ -51,6 +53,7 @@ SdlHost::SdlHost() {
   host_.messageBox = &parts_->messageBox;
   host_.singleInstance = &parts_->singleInstance;
   host_.audio = &parts_->audio;
+  host_.fonts = &parts_->fonts;
 }
 
 SdlHost::~SdlHost() {

@@ -1,0 +1,129 @@
+#include "host/sdl/freetype_faces.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/cp932.h"
+
+namespace host {
+
+struct FreeTypeFaces::Library {
+  FT_Library ft = nullptr;
+  bool fontconfig = false;
+  ~Library() {
+    if (ft) FT_Done_FreeType(ft);
+  }
+};
+
+namespace {
+
+constexpr int kMaxPixelSize = 4096;
+
+class FreeTypeFace final : public IFontFace {
+ public:
+  FreeTypeFace(FT_Face face, int pixelSize) : face_(face), pixelSize_(pixelSize) {
+    // Where the baseline falls inside the em box: the face's ascent over its whole height.
+    long ascender = face->ascender, descender = face->descender;
+    if (face->size && (ascender <= 0 || ascender - descender <= 0)) {
+      ascender = face->size->metrics.ascender;
+      descender = face->size->metrics.descender;
+    }
+    const double total = static_cast<double>(ascender) - static_cast<double>(descender);
+    baseline_ = total > 0 ? static_cast<int>(std::lround(pixelSize * static_cast<double>(ascender) / total))
+                          : pixelSize * 7 / 8;
+    baseline_ = std::clamp(baseline_, 0, pixelSize);
+  }
+  ~FreeTypeFace() override { FT_Done_Face(face_); }
+
+  std::string FamilyName() const override { return face_->family_name ? face_->family_name : ""; }
+  int PixelSize() const override { return pixelSize_; }
+
+  bool Render(char32_t character, std::uint8_t* canvas, int width, int height, int stride) override {
+    if (!canvas || width <= 0 || height <= 0 || stride < width) return false;
+    for (int row = 0; row < height; ++row) std::memset(canvas + static_cast<std::size_t>(row) * stride, 0, width);
+    const FT_UInt index = FT_Get_Char_Index(face_, character);
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (face_->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+      return false;
+    const FT_Bitmap& bm = face_->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+    const int left = face_->glyph->bitmap_left;
+    const int top = baseline_ - face_->glyph->bitmap_top;
+    for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+      const int y = top + r;
+      if (y < 0 || y >= height) continue;
+      const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+      std::uint8_t* dst = canvas + static_cast<std::size_t>(y) * stride;
+      for (int c = 0; c < static_cast<int>(bm.width); ++c) {
+        const int x = left + c;
+        if (x < 0 || x >= width) continue;
+        dst[x] = bm.pixel_mode == FT_PIXEL_MODE_GRAY ? src[c] : ((src[c >> 3] >> (7 - (c & 7))) & 1) ? 255 : 0;
+      }
+    }
+    return true;
+  }
+
+ private:
+  FT_Face face_;
+  int pixelSize_;
+  int baseline_ = 0;
+};
+
+// The file and face index fontconfig picks for a family name in Japanese text.
+bool MatchFace(const std::string& family, std::string* file, int* index) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* path = nullptr;
+  int faceIndex = 0;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  if (ok) {
+    *file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+    *index = faceIndex;
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+}  // namespace
+
+FreeTypeFaces::FreeTypeFaces() : lib_(std::make_unique<Library>()) {
+  if (FT_Init_FreeType(&lib_->ft) != 0) lib_->ft = nullptr;
+  lib_->fontconfig = FcInit() == FcTrue;
+}
+
+FreeTypeFaces::~FreeTypeFaces() = default;
+
+std::unique_ptr<IFontFace> FreeTypeFaces::Open(std::string_view cp932FaceName, int pixelSize) {
+  if (!lib_->ft || !lib_->fontconfig || pixelSize <= 0 || pixelSize > kMaxPixelSize) return nullptr;
+  std::string file;
+  int index = 0;
+  if (!MatchFace(cp932::ToUtf8(cp932FaceName), &file, &index)) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib_->ft, file.c_str(), index, &face) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return std::make_unique<FreeTypeFace>(face, pixelSize);
+}
+
+}  // namespace host

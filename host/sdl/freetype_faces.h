@@ -1,0 +1,25 @@
+// Font faces through fontconfig and FreeType.
+#pragma once
+
+#include <memory>
+
+#include "host/font_faces.h"
+
+namespace host {
+
+class FreeTypeFaces final : public IFontFaces {
+ public:
+  FreeTypeFaces();
+  ~FreeTypeFaces() override;
+  FreeTypeFaces(const FreeTypeFaces&) = delete;
+  FreeTypeFaces& operator=(const FreeTypeFaces&) = delete;
+
+  // Faces opened here must be destroyed before this object.
+  std::unique_ptr<IFontFace> Open(std::string_view cp932FaceName, int pixelSize) override;
+
+ private:
+  struct Library;
+  std::unique_ptr<Library> lib_;
+};
+
+}  // namespace host

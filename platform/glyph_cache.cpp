@@ -1,0 +1,195 @@
+#include "platform/glyph_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/cp932.h"
+#include "platform/engine_globals.h"
+
+namespace {
+
+// The code of the character at text[i] and its length: a lead byte followed by a byte that is
+// not NUL makes a double-byte character (lead in the low 8 bits).
+inline unsigned CodeAt(std::string_view text, std::size_t i, std::size_t* length) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (cp932::IsLeadByte(b) && i + 1 < text.size() && text[i + 1] != '\0') {
+    *length = 2;
+    return b | (static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])) << 8);
+  }
+  *length = 1;
+  return b;
+}
+
+// The text up to its first NUL.
+inline std::string_view UpToNul(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+CGlyphCache::CGlyphCache(CDisplay* owner, std::string_view faceName, int cellSize, std::uint32_t shadowColor,
+                         const CImage32* userGlyphs)
+    : owner_(owner),
+      faceName_(cp932::SafeCut(faceName, kMaxFaceNameBytes)),
+      cellSize_(std::clamp(cellSize, kMinCellSize, kMaxCellSize)),
+      cellsPerRow_(kAtlasSide / cellSize_),
+      codeMap_(0x10000, kNone),
+      lru_(static_cast<std::size_t>(cellsPerRow_) * static_cast<std::size_t>(cellsPerRow_)),
+      atlas_(owner, kAtlasSide, kAtlasSide),
+      render_(static_cast<std::size_t>(4 * cellSize_) * static_cast<std::size_t>(4 * cellSize_)),
+      cell_(static_cast<std::size_t>(cellSize_) * static_cast<std::size_t>(cellSize_)),
+      shadowColor_(shadowColor),
+      userGlyphs_(userGlyphs) {
+  if (owner_ && owner_->Host().fonts) face_ = owner_->Host().fonts->Open(faceName_, 4 * cellSize_);
+  Reset();
+}
+
+CGlyphCache::~CGlyphCache() = default;
+
+void CGlyphCache::Reset() {
+  const auto n = static_cast<std::uint16_t>(lru_.size());
+  for (std::uint16_t c = 0; c < n; ++c) {
+    if (lru_[c].code != kNone) codeMap_[lru_[c].code] = kNone;
+    lru_[c].code = kNone;
+    lru_[c].prev = c == 0 ? kNone : static_cast<std::uint16_t>(c - 1);
+    lru_[c].next = c + 1 == n ? kNone : static_cast<std::uint16_t>(c + 1);
+  }
+  head_ = 0;
+  tail_ = static_cast<std::uint16_t>(n - 1);
+}
+
+void CGlyphCache::SetUserGlyphImage(const CImage32* strip) {
+  userGlyphs_ = strip;
+  Reset();
+}
+
+int CGlyphCache::FindCell(unsigned code) const {
+  if (code > 0xFFFF) return -1;
+  const std::uint16_t c = codeMap_[code];
+  return c == kNone ? -1 : c;
+}
+
+int CGlyphCache::GetCell(unsigned code) {
+  code &= 0xFFFF;
+  std::uint16_t c = codeMap_[code];
+  if (c == kNone) {
+    c = tail_;
+    if (lru_[c].code != kNone) codeMap_[lru_[c].code] = kNone;
+    lru_[c].code = static_cast<std::uint16_t>(code);
+    codeMap_[code] = c;
+    RenderGlyph((c % cellsPerRow_) * cellSize_, (c / cellsPerRow_) * cellSize_, code);
+  }
+  if (c != head_) {
+    LruEntry& e = lru_[c];
+    // Unlink; the cell is not the head, so it has a previous one.
+    lru_[e.prev].next = e.next;
+    if (e.next != kNone) lru_[e.next].prev = e.prev;
+    else tail_ = e.prev;
+    e.prev = kNone;
+    e.next = head_;
+    lru_[head_].prev = c;
+    head_ = c;
+  }
+  return c;
+}
+
+void CGlyphCache::RenderGlyph(int x, int y, unsigned code) {
+  if (x < 0 || y < 0 || x + cellSize_ > kAtlasSide || y + cellSize_ > kAtlasSide) return;
+  if (!RenderUserGlyph(code)) RenderFaceGlyph(code);
+  atlas_.CopyBlock(x, y, cellSize_, cellSize_, cell_.data());
+}
+
+bool CGlyphCache::RenderUserGlyph(unsigned code) {
+  const unsigned lead = code & 0xFF, trail = (code >> 8) & 0xFF;
+  if (lead != 0xF0 || trail < 0x40 || !userGlyphs_ || userGlyphs_->Empty() || userGlyphs_->Height() <= 0) return false;
+  const std::int64_t l = userGlyphs_->Height(), pictureWidth = userGlyphs_->Width();
+  const std::int64_t offset = static_cast<std::int64_t>(trail - 0x40) * l;
+  const std::int64_t s4 = 4 * static_cast<std::int64_t>(cellSize_);
+  const std::uint32_t* src = userGlyphs_->Pixels();
+  for (int i = 0; i < cellSize_; ++i) {
+    for (int j = 0; j < cellSize_; ++j) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      for (int m = 0; m < 4; ++m) {
+        const std::int64_t row = l * (4 * i + m) / s4;
+        for (int k = 0; k < 4; ++k) {
+          const std::int64_t col = std::min(offset + l * (4 * j + k) / s4, pictureWidth - 1);
+          const std::uint32_t p = src[static_cast<std::size_t>(row * pictureWidth + col)];
+          for (int ch = 0; ch < 4; ++ch) sum[ch] += (p >> (8 * ch)) & 0xFF;
+        }
+      }
+      cell_[static_cast<std::size_t>(i) * cellSize_ + j] =
+          (sum[0] >> 4) | ((sum[1] >> 4) << 8) | ((sum[2] >> 4) << 16) | ((sum[3] >> 4) << 24);
+    }
+  }
+  return true;
+}
+
+void CGlyphCache::RenderFaceGlyph(unsigned code) {
+  const int side = 4 * cellSize_;
+  bool drawn = false;
+  // Control characters have no shape of their own; they stay blank.
+  if (face_ && (code & 0xFF) >= 0x20) {
+    char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
+    const std::u32string utf32 = cp932::ToUtf32(std::string_view(bytes, code > 0xFF ? 2 : 1));
+    if (!utf32.empty()) drawn = face_->Render(utf32[0], render_.data(), side, side, side);
+  }
+  if (!drawn) std::fill(render_.begin(), render_.end(), std::uint8_t{0});
+  for (int i = 0; i < cellSize_; ++i) {
+    for (int j = 0; j < cellSize_; ++j) {
+      unsigned sum = 0;
+      const std::uint8_t* p = &render_[static_cast<std::size_t>(4 * i) * side + 4 * j];
+      for (int m = 0; m < 4; ++m, p += side) sum += p[0] + p[1] + p[2] + p[3];
+      cell_[static_cast<std::size_t>(i) * cellSize_ + j] = 0x00FFFFFFu | ((sum >> 4) << 24);
+    }
+  }
+}
+
+Size CGlyphCache::MeasureString(std::string_view text) const {
+  text = UpToNul(text);
+  std::int64_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n;
+    CodeAt(text, i, &n);
+    width += n == 2 ? cellSize_ : cellSize_ / 2;
+    i += n;
+  }
+  return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), cellSize_};
+}
+
+void CGlyphCache::DrawPass(int x, int y, std::string_view text, std::uint32_t colour, const int (*offsets)[2],
+                           int count) {
+  const int s = cellSize_;
+  std::int64_t pen = x;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n;
+    const unsigned code = CodeAt(text, i, &n);
+    i += n;
+    const int c = GetCell(code);
+    const int sx = (c % cellsPerRow_) * s, sy = (c / cellsPerRow_) * s;
+    for (int k = 0; k < count; ++k) {
+      const auto px = static_cast<float>(pen + offsets[k][0]);
+      const auto py = static_cast<float>(static_cast<std::int64_t>(y) + offsets[k][1]);
+      atlas_.Draw(px, py, px + static_cast<float>(s), py + static_cast<float>(s), sx, sy, sx + s, sy + s, colour, 0);
+    }
+    pen += n == 2 ? s : s / 2;
+  }
+}
+
+void CGlyphCache::DrawString(int x, int y, std::string_view text, std::uint32_t argb) {
+  static constexpr int kFace[][2] = {{0, 0}};
+  static constexpr int kShadow[][2] = {{1, 0}, {0, 1}, {1, 1}};
+  static constexpr int kOutline[][2] = {{2, 2}, {0, 2}, {2, 0}, {0, 0}};
+  static constexpr int kOutlineFace[][2] = {{1, 1}};
+  text = UpToNul(text);
+  const int style = FontEffect & TEXT_STYLE_MASK;
+  const std::uint32_t shadow = (shadowColor_ & 0x00FFFFFFu) | (argb & 0xFF000000u);
+  if (!(FontEffect & TEXT_NO_SHADOW_PASS)) {
+    if (style == TEXT_SHADOW) DrawPass(x, y, text, shadow, kShadow, 3);
+    else if (style == TEXT_OUTLINE) DrawPass(x, y, text, shadow, kOutline, 4);
+  }
+  if (!(FontEffect & TEXT_NO_FACE_PASS)) {
+    if (style == TEXT_OUTLINE) DrawPass(x, y, text, argb, kOutlineFace, 1);
+    else DrawPass(x, y, text, argb, kFace, 1);
+  }
+}
