@@ -12,6 +12,7 @@
 #include "game/variables.h"
 #include "host/host.h"
 #include "platform/display.h"
+#include "platform/sound_channels.h"
 #include "script/variable_store.h"
 
 class CGame : public CDisplay, public CVariableStore {
@@ -68,6 +69,24 @@ class CGame : public CDisplay, public CVariableStore {
   int GetListSeenFlags(ListTable table, int row) const;
   void MarkListSeen(ListTable table, const std::string& file);
 
+  // Sound (game_sound.cpp): the five channels and the worker that streams them.
+  void StartSound();
+  void StopSound();
+  void PlayAudio(const std::string& path, int channel, bool loop, bool wait, int fadeFrames, int volume,
+                 bool scriptCommand) {
+    sound_.PlayAudio(path, channel, loop, wait, fadeFrames, volume, scriptCommand);
+  }
+  void PlaySe(const std::string& key) { sound_.PlaySe(key); }
+  void PlayBgm(const std::string& key) { sound_.PlayBgm(key); }
+  void PlaySystemVoice(const std::string& key) { sound_.PlaySystemVoice(key); }
+  void FadeOutChannel(int channel, int frames) { sound_.FadeOutChannel(channel, frames); }
+  void StartChannel(const std::string& path, int channel, bool loop) { sound_.StartChannel(path, channel, loop); }
+  void StopChannel(int channel) { sound_.StopChannel(channel); }
+  void ApplyChannelVolume(int channel) { sound_.ApplyChannelVolume(channel); }
+  bool IsChannelPlaying(int channel) { return sound_.IsChannelPlayingLocked(channel); }
+  CSoundChannels& Sound() { return sound_; }
+  std::uint32_t SoundWaitMask() const { return waits_.soundWaitMask; }
+
   // Rendering (game_render.cpp): draws the frame into the back buffer.
   void Render();
 
@@ -122,6 +141,31 @@ class CGame : public CDisplay, public CVariableStore {
     bool skip = false;
     int autoCounter = 0;
     int textWait = 3;  // per-character wait
+    bool waitCancelled = false;
+    std::uint32_t soundWaitMask = 0;
+  };
+  // The channels' questions to the game.
+  class SoundAnswers final : public ISoundGame {
+   public:
+    explicit SoundAnswers(CGame& game) : game_(game) {}
+    std::string GetSetting(const std::string& key) override { return game_.GetSetting(key, ""); }
+    std::string GetClassSetting(const std::string& key, const std::string& cls) override {
+      return game_.GetClassSetting(key, cls, "");
+    }
+    int GetClassVolume(SoundVolumeClass c) override;
+    bool IsSkipping() override { return game_.waits_.skip; }
+    bool IsWaitCancelled() override { return game_.waits_.waitCancelled; }
+    SoundClassEntry GetVoiceClass(int c) override;
+    SoundClassEntry GetSystemVoiceClass(int c) override;
+    bool IsVoiceClassOn(int c) override;
+    int GetSystemVoice() override { return game_.GetConfig(CFG_SYSTEM_VOICE); }
+    void SetSystemVoice(int c) override { game_.SetConfig(CFG_SYSTEM_VOICE, c); }
+    void BeginSoundWait(std::uint32_t mask) override;
+    void MarkMusicSeen(const std::string& path) override { game_.MarkListSeen(LIST_MUSIC, path); }
+    void ResetFrameClock() override { game_.ResetFrameClock(); }
+
+   private:
+    CGame& game_;
   };
 
   // Frames between two clock readings, 0 to 60.
@@ -138,4 +182,6 @@ class CGame : public CDisplay, public CVariableStore {
   ScriptState script_;
   WaitState waits_;
   RenderState render_;
+  SoundAnswers soundAnswers_{*this};
+  CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first
 };

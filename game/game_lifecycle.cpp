@@ -27,10 +27,13 @@ bool CGame::Initialize() {
     return false;
   }
   SetActive(false);
+  StartSound();
   SetBaseFolder(GetRootFolder());
   clock_.paused = false;
   waits_.skip = false;
   waits_.autoMode = false;
+  // Until the title screen plays it, the title music starts with the game.
+  PlayBgm("タイトルBGM"_sj);
   SetActive(true);
   ResetFrameClock();
   CloseLog();
@@ -38,6 +41,7 @@ bool CGame::Initialize() {
 }
 
 void CGame::Shutdown() {
+  StopSound();
   SetTask(nullptr);
   variables_.readLines.clear();
   variables_.ints.clear();
@@ -67,7 +71,12 @@ int CGame::TearDown() {
   modes_.mode = MODE_SCRIPT;
   waits_.skip = false;
   waits_.autoMode = false;
+  waits_.waitCancelled = false;
   ResetForNewGame();
+  StopChannel(CHANNEL_BGM);
+  StopChannel(CHANNEL_VOICE);
+  for (const auto& [channel, file] : sound_.LoopingFiles()) StopChannel(channel);
+  sound_.SetLoopingFiles({});
   return ResetFrameClock();
 }
 

@@ -8,19 +8,9 @@
 #include "platform/arc_manager.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "script/layer_names.h"
 
 namespace {
-
-// Hexadecimal colour cells: digits and letters A-F count, every other byte is skipped.
-std::uint32_t ParseHexCell(const std::string& text) {
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') value = value * 16 + static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'A' && c <= 'F') value = value * 16 + static_cast<std::uint32_t>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f') value = value * 16 + static_cast<std::uint32_t>(c - 'a' + 10);
-  }
-  return value;
-}
 
 // "h:mm" gives minutes; a plain number is minutes.
 int ParseMinutes(const std::string& cell) {
@@ -98,7 +88,7 @@ bool CGame::ReadSettingRow(int row) {
   const int p = settings_.valueColumn;
   auto cell = [&](int offset) { return t.GetCell(row, p < 0 ? -1 : p + offset, ""); };
   auto number = [&](int offset) { return t.GetInt(row, p < 0 ? -1 : p + offset, 0); };
-  auto color = [&](int offset) { return ParseHexCell(cell(offset)); };
+  auto color = [&](int offset) { return static_cast<std::uint32_t>(ParseHex(cell(offset))); };
   const std::string key = t.GetCell(row, settings_.keyColumn, "");
 
   if (key == "画面解像度"_sj) {

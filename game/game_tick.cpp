@@ -23,6 +23,7 @@ bool CGame::Tick(int x, int y) {
     return true;
   }
   clock_.previousTick = now;
+  sound_.StepFades(frames);
   if (modes_.mode == MODE_MOVIE) return true;
   Update(frames, x, y);
   if (modes_.mode == MODE_MOVIE) return true;
