@@ -67,7 +67,8 @@ void CAnimation::LoadAnm(const std::string& path) {
   width_ = ScreenWidth;
   height_ = ScreenHeight;
   std::vector<std::string> t;
-  auto num = [&t](std::size_t i) { return AtoiLike(t[i]); };
+  // Positions and sizes far beyond any screen are held at +-2^24, so sums of them never overflow.
+  auto num = [&t](std::size_t i) { return std::clamp(AtoiLike(t[i]), -(1 << 24), 1 << 24); };
   bool more = ReadTokenLine(*file, t);
   while (more) {
     if (t.empty()) {

@@ -24,30 +24,33 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 
 void CAnimation::SetPlacement(int x, int y, float scale, int flags) {
   scaleX_ = scaleY_ = scale;
-  centreX_ = x + ClampTrunc(width_ * static_cast<double>(scale) / 2);
-  centreY_ = y + ClampTrunc(height_ * static_cast<double>(scale) / 2);
+  centreX_ = ClampTrunc(x + std::trunc(width_ * static_cast<double>(scale) / 2));
+  centreY_ = ClampTrunc(y + std::trunc(height_ * static_cast<double>(scale) / 2));
   flags_ = flags;
 }
 
-int CAnimation::OriginX() const { return centreX_ - ClampTrunc(width_ * static_cast<double>(scaleX_) / 2); }
-int CAnimation::OriginY() const { return centreY_ - ClampTrunc(height_ * static_cast<double>(scaleY_) / 2); }
+// Screen arithmetic is done in double and held inside the int range, whatever a file or a
+// save says about positions and sizes.
+int CAnimation::OriginX() const { return ClampTrunc(centreX_ - std::trunc(width_ * static_cast<double>(scaleX_) / 2)); }
+int CAnimation::OriginY() const { return ClampTrunc(centreY_ - std::trunc(height_ * static_cast<double>(scaleY_) / 2)); }
 
 Rect CAnimation::SpriteRect(const CAnimSprite& s) const {
-  int xl = s.destX, xr = s.destX + s.width;
-  if (flags_ & ANIM_MIRROR) xl = width_ - s.destX - s.width, xr = width_ - s.destX;
+  double xl = s.destX, xr = static_cast<double>(s.destX) + s.width;
+  if (flags_ & ANIM_MIRROR) xl = static_cast<double>(width_) - s.destX - s.width, xr = static_cast<double>(width_) - s.destX;
   const double sx = scaleX_, sy = scaleY_;
-  const int ox = OriginX(), oy = OriginY();
-  return Rect{ClampTrunc(xl * sx + 0.5) + ox, ClampTrunc(s.destY * sy + 0.5) + oy, ClampTrunc(xr * sx + 0.5) + ox,
-              ClampTrunc((static_cast<double>(s.destY) + s.height) * sy + 0.5) + oy};
+  const double ox = OriginX(), oy = OriginY();
+  return Rect{ClampTrunc(std::trunc(xl * sx + 0.5) + ox), ClampTrunc(std::trunc(s.destY * sy + 0.5) + oy),
+              ClampTrunc(std::trunc(xr * sx + 0.5) + ox),
+              ClampTrunc(std::trunc((static_cast<double>(s.destY) + s.height) * sy + 0.5) + oy)};
 }
 
 Rect CAnimation::StillRect() const {
   if (!still_) return Rect{};
   const Rect& b = still_->OpaqueBox();
   const double sx = scaleX_, sy = scaleY_;
-  const int ox = OriginX(), oy = OriginY();
-  return Rect{ClampTrunc(b.left * sx + 0.5) + ox, ClampTrunc(b.top * sy + 0.5) + oy, ClampTrunc(b.right * sx + 0.5) + ox,
-              ClampTrunc(b.bottom * sy + 0.5) + oy};
+  const double ox = OriginX(), oy = OriginY();
+  return Rect{ClampTrunc(std::trunc(b.left * sx + 0.5) + ox), ClampTrunc(std::trunc(b.top * sy + 0.5) + oy),
+              ClampTrunc(std::trunc(b.right * sx + 0.5) + ox), ClampTrunc(std::trunc(b.bottom * sy + 0.5) + oy)};
 }
 
 template <typename Fn>
@@ -69,8 +72,8 @@ void CAnimation::MarkSprite(const CAnimSprite& s) {
   }
   const int ox = OriginX(), oy = OriginY();
   ForEachTile(static_cast<float>(ox), static_cast<float>(oy), [&](float tx, float ty) {
-    const int mx = ClampTrunc(tx) - ox, my = ClampTrunc(ty) - oy;
-    owner_->MarkDirty(Rect{r.left + mx, r.top + my, r.right + mx, r.bottom + my});
+    const double mx = ClampTrunc(tx) - static_cast<double>(ox), my = ClampTrunc(ty) - static_cast<double>(oy);
+    owner_->MarkDirty(Rect{ClampTrunc(r.left + mx), ClampTrunc(r.top + my), ClampTrunc(r.right + mx), ClampTrunc(r.bottom + my)});
   });
 }
 
@@ -142,8 +145,8 @@ const CAnimFrame* CAnimation::FrameAt(std::uint64_t time) const {
 void CAnimation::Draw(int x, int y, std::uint32_t argb, int mouthLevel, int mouthId, int blend, bool noBlink) {
   if (!owner_ || !(scaleX_ > 0) || !(scaleY_ > 0) || width_ <= 0 || height_ <= 0) return;
   const double sx = scaleX_, sy = scaleY_;
-  const float ox = static_cast<float>(static_cast<std::int64_t>(x) + centreX_ - ClampTrunc(width_ * sx / 2));
-  const float oy = static_cast<float>(static_cast<std::int64_t>(y) + centreY_ - ClampTrunc(height_ * sy / 2));
+  const float ox = static_cast<float>(static_cast<double>(x) + centreX_ - std::trunc(width_ * sx / 2));
+  const float oy = static_cast<float>(static_cast<double>(y) + centreY_ - std::trunc(height_ * sy / 2));
   const float tw = static_cast<float>(width_ * sx), th = static_cast<float>(height_ * sy);
   const bool mirror = flags_ & ANIM_MIRROR;
 
@@ -255,7 +258,7 @@ void CAnimation::HitTest(int x, int y) {
   if (hitMap_.Empty() || !owner_ || !(scaleX_ > 0) || !(scaleY_ > 0)) return;
   int px = ClampTrunc((static_cast<double>(x) - OriginX()) / scaleX_);
   const int py = ClampTrunc((static_cast<double>(y) - OriginY()) / scaleY_);
-  if ((flags_ & ANIM_MIRROR) && still_) px = width_ - px;
+  if ((flags_ & ANIM_MIRROR) && still_) px = ClampTrunc(static_cast<double>(width_) - px);
   std::uint32_t colour = kInvalidColour;
   if (px >= 0 && py >= 0 && px < hitMap_.width && py < hitMap_.height) {
     const std::uint32_t p = hitMap_.pixels[static_cast<std::size_t>(py) * hitMap_.width + px];

@@ -235,7 +235,7 @@ DecodedImage DecodeTim2(const std::uint8_t* data, std::size_t size) {
     case 3: needed = count * 4; break;
     case 4: needed = (count + 1) / 2; break;
     case 5: needed = count; break;
-    default: break;
+    default: return out;  // no pixels to read: not a picture this engine can show
   }
   if (needed > static_cast<std::int64_t>(imageSize)) return out;
 

@@ -153,7 +153,7 @@ TEST(ImageLoadTest, Tim2DirectPalettedAndSwizzled) {
   EXPECT_TRUE(DecodeTim2(U8(cut), cut.size()).Empty());
   EXPECT_TRUE(DecodeTim2(U8(magic), magic.size()).Empty());
   std::string unknown = test::WriteTim2(1, 1, 9, 0, 0, std::string(4, '\x40'), "");
-  EXPECT_EQ(DecodeTim2(U8(unknown), unknown.size()).pixels, (std::vector<std::uint32_t>{0}));
+  EXPECT_TRUE(DecodeTim2(U8(unknown), unknown.size()).Empty());
 }
 
 TEST(ImageLoadTest, CoverageScalingAndExtensions) {
