@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/layer_state.h"
+#include "game/message_state.h"
 #include "game/modes.h"
 #include "game/render_state.h"
+#include "game/script_state.h"
 #include "game/settings.h"
 #include "game/variables.h"
 #include "host/host.h"
@@ -87,8 +90,16 @@ class CGame : public CDisplay, public CVariableStore {
   CSoundChannels& Sound() { return sound_; }
   std::uint32_t SoundWaitMask() const { return waits_.soundWaitMask; }
 
-  // Rendering (game_render.cpp): draws the frame into the back buffer.
+  // Script running and call stack (game_running.cpp); waits, choices, click regions, skip and
+  // auto (game_waits.cpp); decide and cancel (game_decide.cpp).
+  // -- end of script running
+
+  // Render pass and layers (game_render.cpp, game_layers.cpp).
   void Render();
+  // -- end of render pass
+
+  // Message pages and the message window (game_message.cpp).
+  // -- end of message window
 
   // Input (game_input.cpp).
   void OnLButtonDown(std::uint32_t flags, int x, int y);
@@ -133,17 +144,6 @@ class CGame : public CDisplay, public CVariableStore {
     bool paused = false;
     std::uint32_t frameCounter = 0;  // all frames given to UpdateWait
   };
-  struct ScriptState {
-    std::string name;
-  };
-  struct WaitState {
-    bool autoMode = false;
-    bool skip = false;
-    int autoCounter = 0;
-    int textWait = 3;  // per-character wait
-    bool waitCancelled = false;
-    std::uint32_t soundWaitMask = 0;
-  };
   // The channels' questions to the game.
   class SoundAnswers final : public ISoundGame {
    public:
@@ -181,6 +181,8 @@ class CGame : public CDisplay, public CVariableStore {
   VariablesState variables_;
   ScriptState script_;
   WaitState waits_;
+  MessageState message_;
+  LayerState layers_;
   RenderState render_;
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first

@@ -42,6 +42,7 @@ void CGame::Redraw(int x, int y) {
     if (host_.window && host_.window->IsCreated()) host_.window->Flip();
     return;
   }
+  MarkAllDirty();
   Render();
 }
 

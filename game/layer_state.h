@@ -1,0 +1,4 @@
+// The picture layers and their transitions.
+#pragma once
+
+struct LayerState {};

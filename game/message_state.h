@@ -1,0 +1,4 @@
+// The live message page and the message window.
+#pragma once
+
+struct MessageState {};
