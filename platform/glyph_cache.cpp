@@ -28,6 +28,53 @@ inline std::string_view UpToNul(std::string_view text) {
 
 }  // namespace
 
+void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, std::uint32_t argb) {
+  // The atlas square drawn 1:1 at whole pixels, tinted, alpha-blended: the pixels that
+  // CImage32::Draw gives for this case (the tests hold the two equal), without its general
+  // triangle set-up and per-pixel texture stepping.
+  if (!owner_ || !owner_->Pixels()) return;
+  const int s = cellSize_;
+  const std::int64_t screenW = owner_->Width(), screenH = owner_->Height();
+  if (x >= screenW || y >= screenH || x + s <= 0 || y + s <= 0) return;
+  const int f = static_cast<int>((argb >> 24) * 129 / 255);
+  const bool tinted = (argb & 0x00FFFFFFu) != 0x00FFFFFFu;
+  const int tint[3] = {static_cast<int>((argb & 0xFF) * 128 / 255), static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255),
+                       static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
+  const std::uint32_t* atlas = atlas_.Pixels();
+  std::uint32_t* screen = owner_->Pixels();
+  const int rowBegin = static_cast<int>(std::max<std::int64_t>(0, -y));
+  const int rowEnd = static_cast<int>(std::min<std::int64_t>(s, screenH - y));
+  for (int i = rowBegin; i < rowEnd; ++i) {
+    const int row = static_cast<int>(y + i);
+    int xs = static_cast<int>(std::max<std::int64_t>(x, 0));
+    int xe = static_cast<int>(std::min<std::int64_t>(x + s, screenW));
+    owner_->ClipToDirtySpan(row, &xs, &xe);
+    if (xs >= xe) continue;
+    const std::uint32_t* src = atlas + static_cast<std::size_t>(srcY + i) * kAtlasSide + srcX + (xs - x);
+    std::uint32_t* d = screen + static_cast<std::size_t>(row) * screenW;
+    for (int px = xs; px < xe; ++px, ++src) {
+      const std::uint32_t sp = *src;
+      const int sa = static_cast<int>(sp >> 24);
+      if (sa < 4) continue;
+      const int w = (sa * f) >> 8;
+      int b = static_cast<int>(sp & 0xFF), g = static_cast<int>((sp >> 8) & 0xFF), r = static_cast<int>((sp >> 16) & 0xFF);
+      if (tinted) {
+        b = (b * tint[0]) >> 7;
+        g = (g * tint[1]) >> 7;
+        r = (r * tint[2]) >> 7;
+      }
+      const std::uint32_t dp = d[px];
+      const int db = static_cast<int>(dp & 0xFF), dg = static_cast<int>((dp >> 8) & 0xFF);
+      const int dr = static_cast<int>((dp >> 16) & 0xFF), da = static_cast<int>(dp >> 24);
+      const std::uint32_t out = static_cast<std::uint32_t>(db + (((b - db) * w) >> 7)) |
+                                static_cast<std::uint32_t>(dg + (((g - dg) * w) >> 7)) << 8 |
+                                static_cast<std::uint32_t>(dr + (((r - dr) * w) >> 7)) << 16 |
+                                static_cast<std::uint32_t>(da + (((255 - da) * w) >> 7)) << 24;
+      d[px] = out;
+    }
+  }
+}
+
 CGlyphCache::CGlyphCache(CDisplay* owner, std::string_view faceName, int cellSize, std::uint32_t shadowColor,
                          const CImage32* userGlyphs)
     : owner_(owner),
@@ -168,9 +215,13 @@ void CGlyphCache::DrawPass(int x, int y, std::string_view text, std::uint32_t co
     const int c = GetCell(code);
     const int sx = (c % cellsPerRow_) * s, sy = (c / cellsPerRow_) * s;
     for (int k = 0; k < count; ++k) {
-      const auto px = static_cast<float>(pen + offsets[k][0]);
-      const auto py = static_cast<float>(static_cast<std::int64_t>(y) + offsets[k][1]);
-      atlas_.Draw(px, py, px + static_cast<float>(s), py + static_cast<float>(s), sx, sy, sx + s, sy + s, colour, 0);
+      const std::int64_t px = pen + offsets[k][0], py = static_cast<std::int64_t>(y) + offsets[k][1];
+      if (exactDraw_) {
+        atlas_.Draw(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + s),
+                    static_cast<float>(py + s), sx, sy, sx + s, sy + s, colour, 0);
+      } else {
+        DrawCell(px, py, sx, sy, colour);
+      }
     }
     pen += n == 2 ? s : s / 2;
   }

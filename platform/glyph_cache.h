@@ -73,6 +73,8 @@ class CGlyphCache {
   // The cell holding a code, or -1; the order of use is not touched.
   int FindCell(unsigned code) const;
   int LruHead() const { return head_; }
+  // Draw every glyph through CImage32::Draw instead of the glyph blitter (tests, benchmarks).
+  void SetExactDraw(bool on) { exactDraw_ = on; }
   int LruTail() const { return tail_; }
 
  private:
@@ -81,6 +83,7 @@ class CGlyphCache {
   };
   bool RenderUserGlyph(unsigned code);
   void RenderFaceGlyph(unsigned code);
+  void DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, std::uint32_t argb);
   void DrawPass(int x, int y, std::string_view text, std::uint32_t colour, const int (*offsets)[2], int count);
 
   CDisplay* owner_;
@@ -96,4 +99,5 @@ class CGlyphCache {
   std::vector<std::uint32_t> cell_;     // s x s pixels of the glyph being made
   std::uint32_t shadowColor_;
   const CImage32* userGlyphs_;
+  bool exactDraw_ = false;
 };

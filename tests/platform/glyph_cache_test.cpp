@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 
@@ -234,6 +235,30 @@ TEST(GlyphCacheTest, DrawStringPassesByStyle) {
   }
 }
 
+TEST(GlyphCacheTest, GlyphBlitterEqualsImageDraw) {
+  // Positions across the screen's edges, colours tinted and white, opaque and faded, every
+  // style, a background of noise and dirty spans that cut rows.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    SmallScreen fast(40, 30), exact(40, 30);
+    CGlyphCache a(&fast.display(), "f", 6 + round % 11, 0xFF3366u), b(&exact.display(), "f", 6 + round % 11, 0xFF3366u);
+    b.SetExactDraw(true);
+    for (int i = 0; i < 40 * 30; ++i) fast.display().Pixels()[i] = exact.display().Pixels()[i] = rng();
+    for (CDisplay* d : {&fast.display(), &exact.display()}) {
+      d->ClearDirty();
+      d->MarkDirty({3, 0, 37, 30});
+      d->MarkDirty({0, 10, 25, 12});
+    }
+    const int x = static_cast<int>(rng() % 60) - 15, y = static_cast<int>(rng() % 50) - 15;
+    const std::uint32_t colours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF20C040u, 0x40102030u, 0x03FFFFFFu, 0x00FFFFFFu};
+    const std::uint32_t colour = colours[round % 6];
+    EffectScope effect(round % 3);
+    a.DrawString(x, y, "Wあ漢g"_sj, colour);
+    b.DrawString(x, y, "Wあ漢g"_sj, colour);
+    ASSERT_EQ(fast.Copy(), exact.Copy()) << round << " at " << x << "," << y;
+  }
+}
+
 TEST(GlyphCacheTest, DrawStringClipsToDirtySpansAndTheScreen) {
   SmallScreen screen(16, 16);
   CGlyphCache cache(&screen.display(), "f", 8);
@@ -381,10 +406,9 @@ TEST_F(RealFontTest, PairsDrawWithoutKerning) {
     ca.DrawString(3, 5, text, 0xFFFFFFFF);
     cb.DrawString(3, 5, text.substr(0, n), 0xFFFFFFFF);
     cb.DrawString(3 + advance, 5, text.substr(n), 0xFFFFFFFF);
-    EXPECT_EQ(a.Copy(), b.Copy()) << text;
-    bool ink = false;
-    for (std::uint32_t p : a.Copy()) ink |= p != 0;
-    EXPECT_TRUE(ink) << text;
+    const std::vector<std::uint32_t> pair = a.Copy(), apart = b.Copy();
+    EXPECT_EQ(pair, apart) << text;
+    EXPECT_TRUE(std::any_of(pair.begin(), pair.end(), [](std::uint32_t p) { return p != 0; })) << text;
   }
 }
 

@@ -1,0 +1,94 @@
+// Drawing a line of 40 cached characters through the glyph atlas, per character, in each text
+// style; beside memcpy of the same pixels (one cell-sized square per character) in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/cp932_literal.h"
+#include "platform/display.h"
+#include "platform/engine_globals.h"
+#include "platform/glyph_cache.h"
+
+namespace {
+
+// A face of round blots, so that the bench needs no installed font.
+class BlotFace final : public host::IFontFace {
+ public:
+  explicit BlotFace(int size) : size_(size) {}
+  std::string FamilyName() const override { return "blot"; }
+  int PixelSize() const override { return size_; }
+  bool Render(char32_t ch, std::uint8_t* canvas, int w, int h, int stride) override {
+    const int r = (ch < 0x100 ? size_ / 4 : size_ / 2) - 2, cx = r + 1, cy = size_ / 2;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        canvas[y * stride + x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? 255 : 0;
+    return true;
+  }
+
+ private:
+  int size_;
+};
+
+class BlotFaces final : public host::IFontFaces {
+ public:
+  std::unique_ptr<host::IFontFace> Open(std::string_view, int size) override { return std::make_unique<BlotFace>(size); }
+};
+
+constexpr int kCell = 24;
+
+// 20 double-byte and 20 single-byte characters: 720 pixels wide at 24.
+const std::string& Line() {
+  static const std::string line = std::string("事件の真相は探偵だけが知っている。犯人は誰？"_sj).substr(0, 40) +
+                                  "Detective12345678901";
+  return line;
+}
+
+void DrawLine(benchmark::State& state, int effect, bool exact = false) {
+  BlotFaces faces;
+  host::Host machine;
+  machine.fonts = &faces;
+  CDisplay display(machine);
+  display.CreateBackBuffer(ScreenWidth, ScreenHeight);
+  CGlyphCache cache(&display, "bench", kCell, 0xFF000000u);
+  cache.SetExactDraw(exact);
+  const int saved = FontEffect;
+  FontEffect = effect;
+  cache.DrawString(40, 100, Line(), 0xFFFFFFFF);  // rasterise once: the loop draws cached glyphs
+  for (auto _ : state) {
+    display.MarkDirty({0, 90, 800, 140});
+    cache.DrawString(40, 100, Line(), 0xFFF0E0D0u);
+    benchmark::DoNotOptimize(display.Pixels());
+  }
+  FontEffect = saved;
+  state.counters["ns_per_char"] = benchmark::Counter(static_cast<double>(state.iterations()) * 40,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GlyphLinePlain(benchmark::State& state) { DrawLine(state, TEXT_PLAIN); }
+void BM_GlyphLineShadow(benchmark::State& state) { DrawLine(state, TEXT_SHADOW); }
+void BM_GlyphLineOutline(benchmark::State& state) { DrawLine(state, TEXT_OUTLINE); }
+// The same line through CImage32::Draw's textured triangles, for comparison.
+void BM_GlyphLinePlainThroughImageDraw(benchmark::State& state) { DrawLine(state, TEXT_PLAIN, true); }
+BENCHMARK(BM_GlyphLinePlain);
+BENCHMARK(BM_GlyphLinePlainThroughImageDraw);
+BENCHMARK(BM_GlyphLineShadow);
+BENCHMARK(BM_GlyphLineOutline);
+
+// The physical reference: one 24 x 24 square of pixels copied per character.
+void BM_MemcpySamePixels(benchmark::State& state) {
+  std::vector<std::uint32_t> screen(800 * 600), atlas(256 * 256, 0x80FFFFFFu);
+  for (auto _ : state) {
+    for (int c = 0; c < 40; ++c)
+      for (int row = 0; row < kCell; ++row)
+        std::memcpy(&screen[(100 + row) * 800 + 40 + c * 18], &atlas[(c / 10 * kCell + row) * 256 + c % 10 * kCell],
+                    kCell * 4);
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["ns_per_char"] = benchmark::Counter(static_cast<double>(state.iterations()) * 40,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MemcpySamePixels);
+
+}  // namespace
