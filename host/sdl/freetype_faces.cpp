@@ -18,6 +18,8 @@ struct FreeTypeFaces::Library {
   ~Library() {
     if (ft) FT_Done_FreeType(ft);
   }
+  // FcInit's configuration, with its caches, is ours for the backend's lifetime.
+  FcConfig* config = nullptr;
 };
 
 namespace {
@@ -76,7 +78,7 @@ class FreeTypeFace final : public IFontFace {
 };
 
 // The file and face index fontconfig picks for a family name in Japanese text.
-bool MatchFace(const std::string& family, std::string* file, int* index) {
+bool MatchFace(FcConfig* config, const std::string& family, std::string* file, int* index) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -85,10 +87,10 @@ bool MatchFace(const std::string& family, std::string* file, int* index) {
   FcPatternAddLangSet(pattern, FC_LANG, langs);
   FcLangSetDestroy(langs);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return false;
   FcChar8* path = nullptr;
@@ -107,16 +109,19 @@ bool MatchFace(const std::string& family, std::string* file, int* index) {
 
 FreeTypeFaces::FreeTypeFaces() : lib_(std::make_unique<Library>()) {
   if (FT_Init_FreeType(&lib_->ft) != 0) lib_->ft = nullptr;
-  lib_->fontconfig = FcInit() == FcTrue;
+  lib_->config = FcInitLoadConfigAndFonts();
+  lib_->fontconfig = lib_->config != nullptr;
 }
 
-FreeTypeFaces::~FreeTypeFaces() = default;
+FreeTypeFaces::~FreeTypeFaces() {
+  if (lib_->config) FcConfigDestroy(lib_->config);
+}
 
 std::unique_ptr<IFontFace> FreeTypeFaces::Open(std::string_view cp932FaceName, int pixelSize) {
   if (!lib_->ft || !lib_->fontconfig || pixelSize <= 0 || pixelSize > kMaxPixelSize) return nullptr;
   std::string file;
   int index = 0;
-  if (!MatchFace(cp932::ToUtf8(cp932FaceName), &file, &index)) return nullptr;
+  if (!MatchFace(lib_->config, cp932::ToUtf8(cp932FaceName), &file, &index)) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(lib_->ft, file.c_str(), index, &face) != 0) return nullptr;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
