@@ -56,7 +56,7 @@ class CByteReader {
   }
   bool Copy(void* out, std::size_t n) {
     if (n > Remaining()) return Fail();
-    std::memcpy(out, data_ + pos_, n);
+    if (n != 0) std::memcpy(out, data_ + pos_, n);  // out may be null for an empty copy
     pos_ += n;
     return true;
   }
