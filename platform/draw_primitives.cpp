@@ -25,9 +25,7 @@ void CDisplay::DrawTriangle(float x0, float y0, float x1, float y1, float x2, fl
   if (pixels_.empty()) return;
   const ShadeVertex v[3] = {MakeVertex(x0, y0, colour0), MakeVertex(x1, y1, colour1), MakeVertex(x2, y2, colour2)};
   // The top vertex first, keeping the winding.
-  int ia;
-  if (y0 < y1) ia = y0 >= y2 ? 2 : 0;
-  else ia = y1 >= y2 ? 2 : 1;
+  const int ia = TopVertex(y0, y1, y2);
   const ShadeVertex& A = v[ia];
   const ShadeVertex& B = v[(ia + 1) % 3];
   const ShadeVertex& C = v[(ia + 2) % 3];
@@ -44,25 +42,14 @@ void CDisplay::DrawTriangle(float x0, float y0, float x1, float y1, float x2, fl
     step[k] = static_cast<std::int16_t>(ClampTrunc(ddx[k] * 128));
   }
 
-  const int yBegin = std::max(0, ClampTrunc(A.y + 0.5));
-  const int yEnd = std::min(ClampTrunc(std::max(B.y, C.y) + 0.5), height_);
-  const double sw = static_cast<double>(width_);
-  for (int y = yBegin; y < yEnd; ++y) {
-    const double fy = y + 0.5;
-    double xl, xr;
-    if (fy <= C.y && A.y < C.y) xl = ((fy - A.y) * C.x + (C.y - fy) * A.x) / (C.y - A.y);
-    else xl = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
-    if (fy <= B.y && A.y < B.y) xr = ((B.y - fy) * A.x + (fy - A.y) * B.x) / (B.y - A.y);
-    else xr = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
-    int xs = ClampTrunc(std::max(xl + 0.5, 0.0));
-    int xe = ClampTrunc(std::min(xr + 0.5, sw));
+  ScanTriangleRows(A, B, C, width_, height_, [&](int y, double fy, int xs, int xe) {
     ClipToDirtySpan(y, &xs, &xe);
-    if (xs >= xe) continue;
+    if (xs >= xe) return;
     std::int16_t val[4];
     for (int k = 0; k < 4; ++k)
       val[k] = static_cast<std::int16_t>(ClampTrunc((fy * ddy[k] + (xs + 0.5) * ddx[k] + k0[k]) * 128));
     loops_->gouraudRow(&pixels_[static_cast<std::size_t>(y) * width_ + xs], xe - xs, val, step);
-  }
+  });
 }
 
 void CDisplay::DrawMesh(const MeshVertex* vertices, int columns, int rows) {

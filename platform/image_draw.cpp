@@ -89,9 +89,7 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
   if (scale_ != 1.0f)
     for (TexPoint& p : v) p.u *= sc, p.v *= sc;
 
-  int ia;
-  if (v[0].y < v[1].y) ia = v[0].y >= v[2].y ? 2 : 0;
-  else ia = v[1].y >= v[2].y ? 2 : 1;
+  const int ia = TopVertex(v[0].y, v[1].y, v[2].y);
   const TexPoint& A = v[ia];
   const TexPoint& B = v[(ia + 1) % 3];
   const TexPoint& C = v[(ia + 2) % 3];
@@ -109,20 +107,10 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
 
   const int screenW = owner_->Width(), screenH = owner_->Height();
   std::uint32_t* screen = owner_->Pixels();
-  const int yBegin = std::max(0, ClampTrunc(A.y + 0.5));
-  const int yEnd = std::min(ClampTrunc(std::max(B.y, C.y) + 0.5), screenH);
   const bool tinted = !IsWhite(argb);
-  for (int y = yBegin; y < yEnd; ++y) {
-    const double fy = y + 0.5;
-    double xl, xr;
-    if (fy <= C.y && A.y < C.y) xl = ((fy - A.y) * C.x + (C.y - fy) * A.x) / (C.y - A.y);
-    else xl = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
-    if (fy <= B.y && A.y < B.y) xr = ((B.y - fy) * A.x + (fy - A.y) * B.x) / (B.y - A.y);
-    else xr = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
-    int xs = ClampTrunc(std::max(xl + 0.5, 0.0));
-    int xe = ClampTrunc(std::min(xr + 0.5, static_cast<double>(screenW)));
+  ScanTriangleRows(A, B, C, screenW, screenH, [&](int y, double fy, int xs, int xe) {
     owner_->ClipToDirtySpan(y, &xs, &xe);
-    if (xs >= xe) continue;
+    if (xs >= xe) return;
     std::uint32_t u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
     std::uint32_t vv = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
     std::uint32_t* d = screen + static_cast<std::size_t>(y) * screenW;
@@ -148,5 +136,5 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
       }
       d[x] = out;
     }
-  }
+  });
 }

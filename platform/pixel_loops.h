@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 
 struct PixelLoops {
@@ -36,4 +37,29 @@ inline std::int32_t ClampTrunc32(double v) {
   if (v >= 2147483647.0) return 2147483647;
   if (v <= -2147483648.0) return -2147483647 - 1;
   return static_cast<std::int32_t>(v);
+}
+
+// The vertex a triangle's scan starts from: the top one, keeping the winding.
+inline int TopVertex(double y0, double y1, double y2) {
+  if (y0 < y1) return y0 >= y2 ? 2 : 0;
+  return y1 >= y2 ? 2 : 1;
+}
+
+// Walks the rows of the triangle A, B, C (A the top vertex, clockwise on screen) that lie on a
+// screen of width x height, calling row(y, fy, xs, xe) with the row's pixel centre fy and its
+// covered columns [xs, xe), which may be empty. Shared by the shaded and the textured triangles.
+template <typename Vertex, typename Row>
+void ScanTriangleRows(const Vertex& A, const Vertex& B, const Vertex& C, int width, int height, Row&& row) {
+  const int yBegin = std::max(0, ClampTrunc(A.y + 0.5));
+  const int yEnd = std::min(ClampTrunc(std::max(B.y, C.y) + 0.5), height);
+  const double sw = static_cast<double>(width);
+  for (int y = yBegin; y < yEnd; ++y) {
+    const double fy = y + 0.5;
+    double xl, xr;
+    if (fy <= C.y && A.y < C.y) xl = ((fy - A.y) * C.x + (C.y - fy) * A.x) / (C.y - A.y);
+    else xl = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
+    if (fy <= B.y && A.y < B.y) xr = ((B.y - fy) * A.x + (fy - A.y) * B.x) / (B.y - A.y);
+    else xr = ((fy - B.y) * C.x + (C.y - fy) * B.x) / (C.y - B.y);
+    row(y, fy, ClampTrunc(std::max(xl + 0.5, 0.0)), ClampTrunc(std::min(xr + 0.5, sw)));
+  }
 }
