@@ -95,7 +95,46 @@ class CGame : public CDisplay, public CVariableStore {
   // -- end of script running
 
   // Render pass and layers (game_render.cpp, game_layers.cpp).
-  void Render();
+  void Render();  // the frame at the last cursor, then Present
+  void Render(int x, int y);  // one frame into the back buffer, clipped to the dirty spans
+  void DrawLayers();
+  void DrawLayerPlane(int plane);
+  void DrawLayerTransition(CAnimation* image, int layer, bool incoming, bool otherPresent);
+  void BlendThroughMask(const std::uint32_t* saved, const CImage32* mask, int low, int high);
+  void DrawHighlightBar(int x, int y, int width, int height);
+  void DrawAnimation(CImage32* image, CAnimation* animation, int id, float x0, float y0, float x1, float y1,
+                     int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int incoming) override;
+  void LoadLayerImage(const std::string& src, const std::string& click, int layer, int effect, int time, int x, int y,
+                      float zoom, int flags, int plane, bool async, const std::string& mask, int maskGradation);
+  void AnimateLayer(int layer, int dx, int dy, float zoomX, float zoomY, int rotate, int time, bool loop);
+  void SetSpeakingLayer(int layer, int speakerId);
+  void SetColorMap(int mode);  // COLORMAP: the filter of the images loaded from now on
+  void InitializeLayers();     // LayerCount empty layers, the frame image
+  void ClearLayers();          // every layer empty, no transition
+  void AnimateLayers(int frames);         // both pictures of every layer advance
+  void StepLayerTransitions(int frames);  // transitions advance; finished ones drop the old picture
+  void EndLayerTransitions();             // every running transition jumps to its end
+  void InvalidateLayers();                // marks what the running transitions change this frame
+  CAnimation* LayerImage(int layer) const { return ValidLayer(layer) ? layers_.current[layer].get() : nullptr; }
+  CAnimation* PreviousLayerImage(int layer) const { return ValidLayer(layer) ? layers_.previous[layer].get() : nullptr; }
+  int LayerEffectOf(int layer) const { return ValidLayer(layer) ? layers_.effect[layer] : 0; }
+  int LayerElapsed(int layer) const { return ValidLayer(layer) ? layers_.elapsed[layer] : 0; }
+  int LayerDuration(int layer) const { return ValidLayer(layer) ? layers_.duration[layer] : 0; }
+  int LayerMaskGradation(int layer) const { return ValidLayer(layer) ? layers_.maskGradation[layer] : 0; }
+  int LayerAlpha(int layer) const { return ValidLayer(layer) ? layers_.alpha[layer] : 255; }
+  void SetLayerAlpha(int layer, int alpha);
+  bool ValidLayer(int layer) const { return layer >= 0 && layer < layers_.Count(); }
+  int SpeakingLayer() const { return layers_.speakingLayer; }
+  int SpeakerId() const { return layers_.speakerId; }
+  void SetMouthFrame(int frame) { layers_.mouthFrame = frame; }
+  int ColorMap() const { return layers_.colorMap; }
+  void SetThumbnailRender(bool on) { render_.thumbnail = on; }
+  // Screen transitions of SCREEN: today the mode and its length (the script waits the right
+  // time) and the effect's parameters; the drawn effect is not there yet.
+  void StartTransition(bool out, int effect, int frames, int place, std::uint32_t colour, int level);
+  const ScreenEffectState& ScreenEffect() const { return render_.screen; }
+  // MOVIE: movies do not play yet; the script goes on at once.
+  void PlayMovie(const std::string& path);
   // -- end of render pass
 
   // Message pages and the message window (game_message.cpp).

@@ -29,6 +29,7 @@ bool CGame::Initialize() {
   SetActive(false);
   StartSound();
   SetBaseFolder(GetRootFolder());
+  InitializeLayers();
   clock_.paused = false;
   waits_.skip = false;
   waits_.autoMode = false;
@@ -50,6 +51,7 @@ void CGame::Shutdown() {
 
 void CGame::ClearScene() {
   SetMode(MODE_SCRIPT);
+  ClearLayers();
   waits_.autoCounter = 0;
 }
 

@@ -26,6 +26,7 @@ bool CGame::Tick(int x, int y) {
   sound_.StepFades(frames);
   if (modes_.mode == MODE_MOVIE) return true;
   Update(frames, x, y);
+  AnimateLayers(frames);
   if (modes_.mode == MODE_MOVIE) return true;
   Render();
   if (clock_.resetPending) {

@@ -41,6 +41,7 @@ class CImgCommand : public CCommandWith<ImgAttributes> {
  public:
   explicit CImgCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct WindowAttributes {
@@ -55,6 +56,7 @@ class CWindowCommand : public CCommandWith<WindowAttributes> {
  public:
   explicit CWindowCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct SelectScreenAttributes {
@@ -79,6 +81,7 @@ class CSoundCommand : public CCommandWith<SoundAttributes> {
  public:
   explicit CSoundCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct MovieAttributes {
@@ -88,6 +91,7 @@ class CMovieCommand : public CCommandWith<MovieAttributes> {
  public:
   explicit CMovieCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct ScreenAttributes {
@@ -102,6 +106,7 @@ class CScreenCommand : public CCommandWith<ScreenAttributes> {
  public:
   explicit CScreenCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct ColorMapAttributes {
@@ -111,6 +116,7 @@ class CColorMapCommand : public CCommandWith<ColorMapAttributes> {
  public:
   explicit CColorMapCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct ScrollAttributes {
@@ -122,4 +128,5 @@ class CScrollCommand : public CCommandWith<ScrollAttributes> {
  public:
   explicit CScrollCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
