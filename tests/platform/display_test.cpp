@@ -197,7 +197,9 @@ TEST_P(PrimitiveTest, NothingChangesOutsideTheDirtySpans) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) {
       const bool dirty = (x >= 10 && x < 30 && y >= 10 && y < 20) || (x >= 40 && x < 50 && y >= 30 && y < 40);
-      if (!dirty) ASSERT_EQ(after[y * 64 + x], before[y * 64 + x]) << x << "," << y;
+      if (!dirty) {
+        ASSERT_EQ(after[y * 64 + x], before[y * 64 + x]) << x << "," << y;
+      }
     }
 }
 
