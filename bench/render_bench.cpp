@@ -1,0 +1,110 @@
+// The render pass at 800 x 600 with seven layers, in ms per frame beside memcpy of the back
+// buffer: a frame in which nothing changes, and a full redraw while the background cross-fades
+// under six half-transparent full-screen layers.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/engine_globals.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+// A 24-bit BMP of noise.
+void WriteBmp(const std::string& path, unsigned seed) {
+  std::mt19937 rng(seed);
+  const int stride = (kW * 3 + 3) & ~3;
+  std::string out(54 + static_cast<std::size_t>(stride) * kH, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, kW);
+  put32(22, kH);
+  out[26] = 1;
+  out[28] = 24;
+  for (std::size_t i = 54; i < out.size(); ++i) out[i] = static_cast<char>(rng());
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+struct Scene {
+  explicit Scene(bool simd) : game(machine) {
+    char pattern[] = "/tmp/kov-render-bench-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    SetBaseFolder(GetRootFolder());
+    ScreenWidth = kW;
+    ScreenHeight = kH;
+    LayerCount = 7;
+    game.CreateBackBuffer(kW, kH);
+    game.SetSimd(simd);
+    game.InitializeLayers();
+    for (int i = 0; i < 8; ++i) WriteBmp("p" + std::to_string(i) + ".bmp", static_cast<unsigned>(i + 1));
+    for (int i = 0; i < 7; ++i) Show("p" + std::to_string(i) + ".bmp", i, 0);
+    for (int i = 1; i < 7; ++i) game.SetLayerAlpha(i, 160);
+  }
+  ~Scene() {
+    std::filesystem::current_path(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  void Show(const std::string& src, int layer, int effect) {
+    game.LoadLayerImage(src, "", layer, effect, effect ? 1000000 : 0, 0, 0, 1.0f, 0, 0, true, "", 0);
+  }
+  // The layers' share of one tick, then the frame.
+  void Frame() {
+    game.InvalidateLayers();
+    game.StepLayerTransitions(1);
+    game.AnimateLayers(1);
+    game.Render(0, 0);
+    game.ClearDirty();
+  }
+  host::Host machine;
+  CGame game;
+  std::filesystem::path folder, previous;
+};
+
+void Label(benchmark::State& state) { state.SetLabel(state.range(0) ? "sse2" : "plain"); }
+
+void BM_MemcpyBackBuffer(benchmark::State& state) {
+  std::vector<std::uint32_t> a(kW * kH, 1), b(kW * kH);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+  }
+}
+BENCHMARK(BM_MemcpyBackBuffer)->Unit(benchmark::kMillisecond);
+
+void BM_FrameThatChangesNothing(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  s.Frame();
+  for (auto _ : state) s.Frame();
+  Label(state);
+}
+BENCHMARK(BM_FrameThatChangesNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SevenLayersDuringCrossFade(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  s.Show("p7.bmp", 0, LAYER_FADE);
+  s.game.StepLayerTransitions(500000);  // half way
+  for (auto _ : state) s.Frame();       // the fade marks both pictures, the full screen
+  Label(state);
+}
+BENCHMARK(BM_SevenLayersDuringCrossFade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
