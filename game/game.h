@@ -10,6 +10,7 @@
 #include "game/message_state.h"
 #include "game/modes.h"
 #include "game/render_state.h"
+#include "game/save_state.h"
 #include "game/script_state.h"
 #include "game/settings.h"
 #include "game/variables.h"
@@ -71,6 +72,18 @@ class CGame : public CDisplay, public CVariableStore {
   CCsvTable* GetListTable(ListTable table);
   int GetListSeenFlags(ListTable table, int row) const;
   void MarkListSeen(ListTable table, const std::string& file);
+
+  // Saves (game_saves.cpp, game_system_data.cpp).
+  int SaveSystemData();  // 1 when system.dat was written, 0 when it could not be
+  bool LoadSystemData();
+  // The real path of the save folder, made when 'create' is set; nullopt when there is none.
+  std::optional<std::string> SaveFolderPath(bool create) const;
+  void ClearSnapshotRing() { saves_.ring.Clear(); }
+  bool QuickSaveExists() const { return saves_.quickSaveExists; }
+  int LastSlot() const { return saves_.lastSlot; }
+  SaveState& Saves() { return saves_; }
+  const SaveState& Saves() const { return saves_; }
+  // -- end of saves
 
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
   void StartSound();
@@ -223,6 +236,7 @@ class CGame : public CDisplay, public CVariableStore {
   MessageState message_;
   LayerState layers_;
   RenderState render_;
+  SaveState saves_;
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first
 };

@@ -35,6 +35,7 @@ bool CGame::Initialize() {
   waits_.autoMode = false;
   // Until the title screen plays it, the title music starts with the game.
   PlayBgm("タイトルBGM"_sj);
+  SaveSystemData();
   SetActive(true);
   ResetFrameClock();
   CloseLog();
@@ -42,6 +43,7 @@ bool CGame::Initialize() {
 }
 
 void CGame::Shutdown() {
+  SaveSystemData();
   StopSound();
   SetTask(nullptr);
   variables_.readLines.clear();

@@ -80,6 +80,7 @@ bool CGame::LoadSettings() {
     variables_.lists[t].Load(ResolvePath(kListFiles[t]));
     variables_.listSeen[t].resize(static_cast<std::size_t>(variables_.lists[t].GetRowCount()), 0);
   }
+  LoadSystemData();
   return true;
 }
 
