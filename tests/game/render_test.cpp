@@ -246,6 +246,18 @@ TEST_F(RenderTest, LayersOutsideTheTableAreIgnored) {
   EXPECT_EQ(At(3, 3), 0u);
 }
 
+TEST_F(RenderTest, TheTickAdvancesTheLayerPicturesAndShowsThem) {
+  Img("red.png", 1, 0, 0, 2, 2);
+  g().AnimateLayer(1, 30, 0, 0, 0, 0, 10, false);
+  for (int i = 0; i < 12; ++i) {
+    f_.fake.clock.now += 17;
+    g().Tick(0, 0);
+  }
+  EXPECT_EQ(g().LayerImage(1)->CentreX(), 7 + 30);
+  EXPECT_EQ(At(34, 5), 0xFF0000u);
+  EXPECT_EQ(At(5, 5), 0u);
+}
+
 // Renders the frame twice: once through the dirty spans only, once in full, and holds the two
 // pictures equal. The frame first steps the layers as the tick does.
 class DirtyOracle {

@@ -2,6 +2,7 @@
 //   bg/office.png        a detective's office at dusk, 800 x 600
 //   chara/detective.png  a stylised detective with alpha
 //   chara/cat.png, chara/cat_eyes.png, chara/cat.anm   a cat on the desk that blinks
+//   bg/mask_rain.png     a grey transition mask: bright at the top, running down in streaks
 #include <png.h>
 
 #include <algorithm>
@@ -274,6 +275,33 @@ const char kCatAnm[] =
     "SPRITE END\r\n"
     "FRAME END\r\n";
 
+// The IMG mask effects reveal the new picture where the mask is bright first: bright at the top,
+// darker downwards, with streaks of rain that run ahead, so a picture comes in like rain on glass.
+Canvas RainMask() {
+  Canvas c(800, 600);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  std::vector<double> lead(800, 0.0);  // how far each column runs ahead of the line
+  for (int streak = 0; streak < 140; ++streak) {
+    const int x = static_cast<int>(next() * 800), width = 1 + static_cast<int>(next() * 6);
+    const double ahead = 0.05 + next() * 0.3;
+    for (int dx = -width; dx <= width; ++dx) {
+      if (x + dx < 0 || x + dx >= 800) continue;
+      const double fall = ahead * (1.0 - std::abs(dx) / (width + 1.0));
+      lead[static_cast<std::size_t>(x + dx)] = std::max(lead[static_cast<std::size_t>(x + dx)], fall);
+    }
+  }
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const double v = std::clamp(1.0 - y / 600.0 + lead[static_cast<std::size_t>(x)], 0.0, 1.0) * 0.97 + 0.015;
+      c.Over(x, y, Colour{v, v, v, 1.0}, 1.0);
+    }
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +316,7 @@ int main(int argc, char** argv) {
   ok = Detective().WritePng(root / "chara" / "detective.png") && ok;
   ok = Cat().WritePng(root / "chara" / "cat.png") && ok;
   ok = CatEyes().WritePng(root / "chara" / "cat_eyes.png") && ok;
+  ok = RainMask().WritePng(root / "bg" / "mask_rain.png") && ok;
   std::ofstream anm(root / "chara" / "cat.anm", std::ios::binary);
   anm << kCatAnm;
   ok = static_cast<bool>(anm.flush()) && ok;
