@@ -151,6 +151,48 @@ class CGame : public CDisplay, public CVariableStore {
   // -- end of render pass
 
   // Message pages and the message window (game_message.cpp).
+  void CreateMessageWindow();   // glyph caches, system pictures and window layouts (Initialize)
+  void DestroyMessageWindow();  // their release (Shutdown)
+  void RebuildGlyphCaches();    // the five caches from the font name and size in use
+  // One character element: colour 0x00BBGGRR, or -1 (0xFFFFFFFF) for the default colour.
+  void AddText(const char* text, int size, std::uint32_t colour, const char* ruby);
+  int ClearMessage(bool log);
+  void SetSpeaker(const char* name, const char* face1, const char* face2, bool visible);
+  void SetWindowStyle(int style);
+  TextPoint GetTextPosition() const;
+  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour);
+  void DrawClickWaitIcon(int x, int y);
+  Size GetClickWaitIconSize() const;
+  // The message window's part of the heads-up display: the window, its faces, name and
+  // buttons, the click-wait icon, the text and the pictures of the text plane, in that order;
+  // x, y is the cursor. The render pass calls it after the layers, in place of the text plane.
+  void DrawHud(int x, int y);
+  void DrawMessageWindow(int x, int y);  // background, faces, name, buttons
+  void DrawMessageText();                // click-wait icon, text
+  // The window's open counter follows its visibility; called by the frame update.
+  void StepMessageWindow(int frames);
+  CGlyphCache* GlyphCacheForSize(int size) const;  // a run's cache
+  CGlyphCache* GlyphCache(GlyphCacheIndex i) const { return message_.fonts[i].get(); }
+  int TextWidth(const std::string& text, int size) const;
+  Rect MessageTextRect() const;  // the control "テキスト" of the window layout
+  const MessageState& Message() const { return message_; }
+  void SetPageVoice(const std::string& voice) { message_.voice = voice; }
+  bool IsWindowVisible() const { return message_.visible; }
+  bool IsWindowHidden() const { return message_.hidden; }
+  void SetWindowHidden(bool hidden) { message_.hidden = hidden; }
+  int WindowOpenCounter() const { return message_.openCounter; }
+  CSceneLayout* WindowLayout() const { return message_.windowLayout.get(); }
+  // The choice window's layout: the SELECT_SCREEN one, else select<n>.scn for n choices, else
+  // select.scn; null without any.
+  CSceneLayout* ActiveChoiceLayout() const;
+  bool IsUserPaused() const { return message_.userPaused; }
+  void SetUserPaused(bool paused) { message_.userPaused = paused; }
+  bool ClickWaitIconShown() const;
+  Rect ClickWaitIconRect() const;
+  // The script line of the character being laid out and the index of the element after it,
+  // for the line-breaking look-ahead; null when no script runs.
+  const CScriptLine* FollowingTextLine() const;
+  int FollowingTextIndex() const;
   // -- end of message window
 
   // Input (game_input.cpp).
@@ -160,6 +202,10 @@ class CGame : public CDisplay, public CVariableStore {
   void OnMouseMove(std::uint32_t flags, int x, int y);
   bool OnMouseWheel(std::uint32_t flags, int delta, int x, int y);
   void OnKeyDown(int key, int repeat, std::uint32_t flags);
+  // Which pointer the game shows: true when it chose one (inside the client area with the
+  // focus); the choice is CursorShape().
+  bool OnSetCursor(bool inClient, bool focused);
+  GameCursor CursorShape() const { return message_.cursor; }
 
   // System screens and prompts (game_system_screens.cpp).
   bool ConfirmQuit();

@@ -28,6 +28,7 @@ bool CGame::Initialize() {
   }
   SetActive(false);
   StartSound();
+  CreateMessageWindow();
   SetBaseFolder(GetRootFolder());
   InitializeLayers();
   clock_.paused = false;
@@ -45,6 +46,7 @@ bool CGame::Initialize() {
 void CGame::Shutdown() {
   SaveSystemData();
   StopSound();
+  DestroyMessageWindow();
   SetTask(nullptr);
   variables_.readLines.clear();
   variables_.ints.clear();

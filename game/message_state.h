@@ -1,4 +1,75 @@
-// The live message page and the message window.
+// The live message page and the message window: the text of the page, the speaker and faces,
+// the window layouts, the five glyph caches and the system pictures the window draws from, and
+// the state of the pointer and keys that the input handlers keep.
 #pragma once
 
-struct MessageState {};
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/message_page.h"
+#include "game/scene_layout.h"
+#include "platform/animation.h"
+#include "platform/glyph_cache.h"
+#include "platform/image32.h"
+
+// The glyph caches, in percent of the base font size.
+constexpr std::array<int, 5> kGlyphCachePercents = {50, 75, 100, 150, 200};
+enum GlyphCacheIndex { FONT_50 = 0, FONT_75 = 1, FONT_100 = 2, FONT_150 = 3, FONT_200 = 4 };
+
+// A point of the text area (the pen position of the next character).
+struct TextPoint {
+  int x = 0, y = 0;
+  bool operator==(const TextPoint&) const = default;
+};
+
+// The pointer the game shows over its client area.
+enum class GameCursor { kGame, kNone };
+
+// Choice-window layouts: select.scn, then select1.scn .. select15.scn.
+constexpr int kChoiceLayoutCount = 16;
+
+struct MessageState {
+  // The live page.
+  MessageLines lines;
+  int lineIndex = 0;  // 0..32; 32 = full, further characters are dropped
+  std::string speaker;
+  std::string voice;  // the last voice played; stored with the page
+  std::array<std::string, 2> facePaths;
+  std::array<std::unique_ptr<CAnimation>, 2> faces;
+  int style = 0;         // window style: 0 window.scn, otherwise window1.scn
+  bool visible = false;  // the script shows the window (WINDOW VISIBLE)
+  bool hidden = false;   // the player hid it (hide-window command)
+  int openCounter = 0;   // 0..WindowOpenFrames
+  int pageLine = 0;      // the script line at which the page began
+  bool clickWaitCursor = false;  // KEYWAIT CURSOR: the click-wait icon shows
+  bool lastRead = false;  // read state of the last character, for the automatic skip of read text
+
+  // What the window draws with, made when the game initialises.
+  std::array<std::unique_ptr<CGlyphCache>, kGlyphCachePercents.size()> fonts;
+  std::unique_ptr<CImage32> systemImage;  // system\system.png
+  std::unique_ptr<CImage32> fontImage;    // system\font.png: the user-defined characters
+  std::unique_ptr<CAnimation> keyWait;    // system\window\keywait.anm, null without one
+  std::uint64_t keyWaitLast = 0;          // icon clock (ms * 3 / 50) of its last step
+
+  // Layouts of the windows and panels.
+  std::unique_ptr<CSceneLayout> windowLayout;  // window.scn or window1.scn
+  std::unique_ptr<CSceneLayout> menuLayout;    // menu.scn
+  std::unique_ptr<CSceneLayout> promptLayout;  // message.scn
+  std::unique_ptr<CSceneLayout> dateLayout;    // date.scn
+  std::unique_ptr<CSceneLayout> clickLayout;   // click.scn
+  std::array<std::unique_ptr<CSceneLayout>, kChoiceLayoutCount> choiceLayouts;  // null where absent
+  std::array<std::unique_ptr<CSceneLayout>, 2> meterLayouts;  // meter.scn, meter1.scn
+  int meterIndex = 0;                                         // the one shown
+  std::unique_ptr<CSceneLayout> pauseLayout;                  // pause.scn
+  std::unique_ptr<CSceneLayout> frameLayout;                  // smfframe.scn
+  std::unique_ptr<CSceneLayout> itemLayout;                   // sitem.scn
+  std::array<std::unique_ptr<CSceneLayout>, 2> clockLayouts;  // sclock.scn, sclock1.scn
+  int clockIndex = 0;
+
+  // Input.
+  int wheelRemainder = 0;  // wheel delta not yet a whole notch, -119..119
+  bool userPaused = false;  // paused with the clock window's pause button
+  GameCursor cursor = GameCursor::kGame;
+};

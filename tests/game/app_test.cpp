@@ -12,7 +12,10 @@ namespace {
 class AppTest : public ::testing::Test {
  protected:
   void WriteGame(const std::string& settings) {
-    game_.Write("system", BuildArchive({{"setting.csv", test::Bytes(settings)}}));
+    std::vector<ArcEntry> entries = {{"setting.csv", test::Bytes(settings)}};
+    for (const char* w : {"window", "menu", "message", "date", "click"})
+      entries.push_back({std::string("window\\") + w + ".scn", {}});
+    game_.Write("system", BuildArchive(entries));
   }
   const std::string kSettings = "項目,パラメータ\r\nタイトル,探偵テスト\r\n画面解像度,640,480\r\n"_sj;
   test::TempGameFolder game_;

@@ -1,0 +1,356 @@
+// The message window: characters laid into the live page with the line-breaking rules, the
+// page cleared (and kept), the speaker and faces, the window layout of the style, and the
+// drawing of the window, its buttons, the click-wait icon and the text.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/game.h"
+#include "game/system_commands.h"
+#include "host/cp932_literal.h"
+#include "platform/arc_manager.h"
+#include "platform/engine_globals.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kIconSide = 24;  // the click-wait cell of system.png
+constexpr int kIconSourceY = 104;
+
+const char* WindowLayoutPath(int style) {
+  return style == 0 ? "system\\window\\window.scn" : "system\\window\\window1.scn";
+}
+
+bool Contains(const Rect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+// A colour as the script gives it (0x00BBGGRR, -1 for the default) as a run keeps it.
+std::uint32_t RunColour(std::uint32_t colour) {
+  if (colour == 0xFFFFFFFFu) return 0;
+  return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+}  // namespace
+
+int EffectiveTextSize(int size) {
+  for (int p : kGlyphCachePercents)
+    if (p == size) return size;
+  return 100;
+}
+
+void CGame::CreateMessageWindow() {
+  BaseFolderScope root(GetRootFolder());
+  message_.systemImage = std::make_unique<CImage32>(this, ResolvePath("system\\system.png"), 1.0f);
+  message_.fontImage = std::make_unique<CImage32>(this, ResolvePath("system\\font.png"), 1.0f);
+  RebuildGlyphCaches();
+  message_.keyWait = std::make_unique<CAnimation>(this, -1, ResolvePath("system\\window\\keywait.anm"), "", 0);
+  if (message_.keyWait->Frames().empty() && !message_.keyWait->StillImage()) message_.keyWait.reset();
+  message_.keyWaitLast = 0;
+  message_.style = 0;
+
+  auto always = [this](const char* path) { return std::make_unique<CSceneLayout>(this, ResolvePath(path)); };
+  auto optional = [this](const std::string& path) -> std::unique_ptr<CSceneLayout> {
+    const std::string resolved = ResolvePath(path);
+    if (!CArcManager::Instance().Exists(resolved)) return nullptr;
+    return std::make_unique<CSceneLayout>(this, resolved);
+  };
+  message_.windowLayout = always(WindowLayoutPath(0));
+  message_.menuLayout = always("system\\window\\menu.scn");
+  message_.promptLayout = always("system\\window\\message.scn");
+  message_.dateLayout = always("system\\window\\date.scn");
+  message_.clickLayout = always("system\\window\\click.scn");
+  message_.choiceLayouts[0] = optional("system\\window\\select.scn");
+  for (int i = 1; i < kChoiceLayoutCount; ++i)
+    message_.choiceLayouts[i] = optional("system\\window\\select" + std::to_string(i) + ".scn");
+  message_.meterLayouts[0] = optional("system\\tollbrook\\meter.scn");
+  message_.meterLayouts[1] = optional("system\\tollbrook\\meter1.scn");
+  message_.meterIndex = 0;
+  message_.pauseLayout = optional("system\\fern\\pause.scn");
+  message_.frameLayout = optional("system\\fern\\smfframe.scn");
+  message_.itemLayout = optional("system\\item\\sitem.scn");
+  message_.clockLayouts[0] = optional("system\\fern\\sclock.scn");
+  message_.clockLayouts[1] = optional("system\\fern\\sclock1.scn");
+  message_.clockIndex = 0;
+}
+
+void CGame::RebuildGlyphCaches() {
+  const CImage32* strip = message_.fontImage && !message_.fontImage->Empty() ? message_.fontImage.get() : nullptr;
+  for (std::size_t i = 0; i < kGlyphCachePercents.size(); ++i)
+    message_.fonts[i] = std::make_unique<CGlyphCache>(this, settings_.fontName,
+                                                      settings_.fontSize * kGlyphCachePercents[i] / 100,
+                                                      settings_.fontEffectColor, strip);
+}
+
+void CGame::DestroyMessageWindow() {
+  message_.keyWait.reset();
+  for (auto& face : message_.faces) face.reset();
+  for (auto& path : message_.facePaths) path.clear();
+  message_.windowLayout.reset();
+  message_.menuLayout.reset();
+  message_.promptLayout.reset();
+  message_.dateLayout.reset();
+  message_.clickLayout.reset();
+  for (auto& l : message_.choiceLayouts) l.reset();
+  for (auto& l : message_.meterLayouts) l.reset();
+  message_.pauseLayout.reset();
+  message_.frameLayout.reset();
+  message_.itemLayout.reset();
+  for (auto& l : message_.clockLayouts) l.reset();
+  for (auto& f : message_.fonts) f.reset();
+  message_.systemImage.reset();
+  message_.fontImage.reset();
+}
+
+CGlyphCache* CGame::GlyphCacheForSize(int size) const {
+  const int s = EffectiveTextSize(size);
+  for (std::size_t i = 0; i < kGlyphCachePercents.size(); ++i)
+    if (kGlyphCachePercents[i] == s) return message_.fonts[i].get();
+  return message_.fonts[FONT_100].get();
+}
+
+int CGame::TextWidth(const std::string& text, int size) const {
+  const CGlyphCache* cache = GlyphCacheForSize(size);
+  return cache ? cache->MeasureString(text).cx : 0;
+}
+
+Rect CGame::MessageTextRect() const {
+  return message_.windowLayout ? message_.windowLayout->GetNamedControlRect("テキスト"_sj) : Rect{};
+}
+
+TextPoint CGame::GetTextPosition() const {
+  const Rect r = MessageTextRect();
+  TextPoint p{r.left, r.top};
+  const int pitch = settings_.lineSpacing;
+  for (int i = 0; i < message_.lineIndex && i < kMessageLines; ++i) {
+    int largest = 0;
+    for (const TextRun& run : message_.lines[i]) largest = std::max(largest, EffectiveTextSize(run.size));
+    p.y += pitch * largest / 100;
+  }
+  if (message_.lineIndex < kMessageLines)
+    for (const TextRun& run : message_.lines[message_.lineIndex]) p.x += TextWidth(run.text, run.size);
+  return p;
+}
+
+void CGame::AddText(const char* text, int size, std::uint32_t colour, const char* ruby) {
+  if (!text || !*text || message_.lineIndex >= kMessageLines) return;
+  const std::string t = text;
+  if (t == "\t" || t == "\r") return;
+  if (t == "\n") {
+    if (!message_.lines[message_.lineIndex].empty()) ++message_.lineIndex;
+    return;
+  }
+  size = EffectiveTextSize(size);
+  const Rect r = MessageTextRect();
+  TextPoint p = GetTextPosition();
+  const int w = TextWidth(t, size);
+
+  const char* hang = settings_.kinsoku.c_str();
+  const char* stayWith = settings_.kinsokuNewline.c_str();
+  bool breakLine = KinsokuLookAheadBreaks(
+      FollowingTextLine(), FollowingTextIndex(), p.x + w, r.right, hang, stayWith,
+      [this](const std::string& s, int sz) { return TextWidth(s, sz); });
+  if (p.x + w > r.right && !IsCharInSet(hang, text)) breakLine = true;
+  if (breakLine) {
+    if (message_.lineIndex >= kMessageLines - 1) return;  // the page does not scroll
+    ++message_.lineIndex;
+    MarkAllDirty();
+    p = GetTextPosition();
+  }
+
+  message_.lines[message_.lineIndex].push_back({t, ruby ? ruby : "", size, RunColour(colour)});
+  const CGlyphCache* cache = GlyphCacheForSize(size);
+  const int h = cache ? cache->CellSize() : 0;
+  MarkDirty({p.x, p.y, p.x + w + 2, p.y + h + 2});
+  if (ruby && *ruby && message_.fonts[FONT_50]) {
+    const Size rs = message_.fonts[FONT_50]->MeasureString(ruby);
+    const int rx = p.x - (rs.cx - w) / 2;
+    MarkDirty({rx, p.y - rs.cy, rx + rs.cx + 2, p.y + 2});
+  }
+
+  // Reading text already read starts skipping; reaching unread text stops it.
+  if (GetConfig(CFG_AUTO_SKIP_READ) != 0) {
+    const bool read = IsLineRead(message_.pageLine);
+    if (read != message_.lastRead) waits_.skip = read;
+    message_.lastRead = read;
+  }
+
+  if (waits_.waitCancelled || waits_.skip || waits_.textWait == 0 || GetConfig(CFG_TEXT_SPEED) == 100)
+    SetMode(MODE_SCRIPT);
+  else if (!message_.lines[message_.lineIndex].empty())
+    SetMode(MODE_TEXT);
+}
+
+int CGame::ClearMessage(bool log) {
+  const bool holdsText = message_.lineIndex > 0 || !message_.lines[0].empty();
+  if (log && holdsText) MarkLineRead(message_.pageLine);
+  message_.lineIndex = 0;
+  MarkAllDirty();
+  for (MessageLine& line : message_.lines) line.clear();
+  return 0;
+}
+
+void CGame::SetSpeaker(const char* name, const char* face1, const char* face2, bool visible) {
+  MarkAllDirty();
+  if (visible != message_.visible && !waits_.skip) SetMode(MODE_WINDOW);
+  message_.speaker = name ? name : "";
+  message_.visible = visible;
+  const char* faces[2] = {face1, face2};
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = faces[i] ? faces[i] : "";
+    if (path == message_.facePaths[i]) continue;
+    message_.facePaths[i] = path;
+    message_.faces[i].reset();
+    if (!path.empty()) message_.faces[i] = std::make_unique<CAnimation>(this, -1, path, "", 0);
+  }
+}
+
+void CGame::SetWindowStyle(int style) {
+  if (style == message_.style) return;
+  message_.style = style;
+  if (!message_.windowLayout) return;
+  BaseFolderScope root(GetRootFolder());
+  message_.windowLayout = std::make_unique<CSceneLayout>(this, ResolvePath(WindowLayoutPath(style)));
+  MarkAllDirty();
+}
+
+void CGame::StepMessageWindow(int frames) {
+  const int before = message_.openCounter;
+  const bool open = message_.visible && modes_.mode != MODE_CLICK_REGION;
+  const bool atOnce = GetConfig(CFG_EFFECT) != 0 || waits_.skip;
+  if (open) message_.openCounter = atOnce ? WindowOpenFrames : std::min(WindowOpenFrames, before + std::max(frames, 0));
+  else message_.openCounter = atOnce ? 0 : std::max(0, before - std::max(frames, 0));
+  if (message_.openCounter != before && message_.windowLayout) {
+    message_.windowLayout->Invalidate(nullptr);
+    MarkDirty(MessageTextRect());
+  }
+  // The click-wait icon changes by itself: its square is drawn again every frame it shows.
+  if (ClickWaitIconShown()) {
+    const Rect at = ClickWaitIconRect();
+    MarkDirty(at);
+  }
+}
+
+bool CGame::ClickWaitIconShown() const {
+  return (modes_.mode == MODE_CLICK_WAIT || modes_.mode == MODE_PAGE_WAIT) && message_.clickWaitCursor;
+}
+
+Rect CGame::ClickWaitIconRect() const {
+  Rect r = message_.windowLayout ? message_.windowLayout->GetNamedControlRect("カーソル"_sj) : Rect{};
+  if (r.Empty()) r = MessageTextRect();
+  const Size s = GetClickWaitIconSize();
+  return {r.right - s.cx, r.bottom - s.cy, r.right, r.bottom};
+}
+
+Size CGame::GetClickWaitIconSize() const {
+  if (message_.keyWait) return {message_.keyWait->Width(), message_.keyWait->Height()};
+  return {kIconSide, kIconSide};
+}
+
+void CGame::DrawClickWaitIcon(int x, int y) {
+  const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;
+  if (message_.keyWait) {
+    const std::uint64_t t = now * 3 / 50;
+    const std::uint64_t step = t > message_.keyWaitLast ? std::min<std::uint64_t>(t - message_.keyWaitLast, 10) : 0;
+    message_.keyWaitLast = t;
+    if (step) message_.keyWait->Update(static_cast<int>(step));
+    message_.keyWait->SetPlacement(x, y, 1.0f, 0);
+    message_.keyWait->Draw(0, 0, 0xFFFFFFFFu, 0, 0, 0, false);
+    return;
+  }
+  if (!message_.systemImage) return;
+  const int cell = static_cast<int>((now / 200) & 3) * kIconSide;
+  message_.systemImage->Blit(x, y, kIconSide, kIconSide, cell, kIconSourceY, 0xFFFFFFFFu);
+}
+
+void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour) {
+  const int style = FontEffect;
+  CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
+  for (int pass = 0; pass < 2; ++pass) {
+    // All shadows first, then all faces, so that no shadow covers a neighbouring face.
+    FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
+    int cy = y;
+    for (const MessageLine& line : lines) {
+      int cx = x, largest = 0;
+      for (const TextRun& run : line) {
+        CGlyphCache* cache = GlyphCacheForSize(run.size);
+        if (!cache) continue;
+        const std::uint32_t colour = run.colour ? run.colour : defaultColour;
+        const int w = cache->MeasureString(run.text).cx;
+        cache->DrawString(cx, cy, run.text, colour);
+        if (!run.ruby.empty() && rubyCache) {
+          const Size rs = rubyCache->MeasureString(run.ruby);
+          rubyCache->DrawString(cx - (rs.cx - w) / 2, cy - rs.cy, run.ruby, colour);
+        }
+        cx += w;
+        largest = std::max(largest, EffectiveTextSize(run.size));
+      }
+      cy += settings_.lineSpacing * largest / 100;
+    }
+  }
+  FontEffect = style;
+}
+
+void CGame::DrawMessageWindow(int x, int y) {
+  CSceneLayout* layout = message_.windowLayout.get();
+  if (!layout || message_.openCounter == 0) return;
+  const float alpha = WindowOpenFrames > 0 ? static_cast<float>(message_.openCounter) / WindowOpenFrames : 1.0f;
+  layout->DrawControl(-1, alpha, 0, 0.0f);
+  if (message_.openCounter < WindowOpenFrames) return;
+
+  const char* faceControls[2] = {"顔"_sj, "顔2"_sj};
+  for (int i = 0; i < 2; ++i) {
+    const Rect r = layout->GetNamedControlRect(faceControls[i]);
+    if (!message_.faces[i] || r.Empty()) continue;
+    message_.faces[i]->SetPlacement(r.left, r.top, 1.0f, 0);
+    message_.faces[i]->Draw(0, 0, 0xFFFFFFFFu, 0, 0, 0, false);
+  }
+  const int nameControl = layout->FindControl("名前"_sj);
+  if (nameControl >= 0 && !message_.speaker.empty() && message_.fonts[FONT_100]) {
+    const Rect r = layout->GetControlRect(nameControl);
+    const int nx = (r.left + r.right) / 2 - settings_.fontSize * static_cast<int>(message_.speaker.size()) / 4;
+    message_.fonts[FONT_100]->DrawString(nx, r.top, message_.speaker, settings_.nameColor);
+  }
+
+  // The system-command buttons: auto and skip light up while they run.
+  for (const ShortcutEntry& entry : ShortcutTable()) {
+    const bool active = (entry.command == CMD_AUTO && waits_.autoMode) || (entry.command == CMD_SKIP && waits_.skip);
+    const bool hovered = false;  // needs the commands' enabled test
+    if (active) {
+      std::string name = std::string(entry.name) + (hovered ? "（有効・選択）"_sj : "（有効）"_sj);
+      if (layout->FindControl(name.c_str()) < 0) name = entry.name;
+      layout->Draw(name.c_str(), 1.0f, 0, 0.0f);
+    } else if (hovered) {
+      layout->Draw(entry.name, 1.0f, 0, 0.0f);
+    }
+  }
+  (void)x;
+  (void)y;
+}
+
+void CGame::DrawMessageText() {
+  if (ClickWaitIconShown()) {
+    const Rect at = ClickWaitIconRect();
+    DrawClickWaitIcon(at.left, at.top);
+  }
+  if (modes_.mode != MODE_WINDOW) {
+    const Rect r = MessageTextRect();
+    const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(message_.pageLine);
+    DrawTextBlock(r.left, r.top, message_.lines, read ? settings_.readTextColor : settings_.fontColor);
+  }
+}
+
+void CGame::DrawHud(int x, int y) {
+  const GameMode m = modes_.mode;
+  if (message_.hidden && (m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT || m == MODE_CHOICE || m == MODE_CLICK_REGION))
+    return;
+  DrawMessageWindow(x, y);
+  DrawMessageText();
+  DrawLayerPlane(PLANE_TEXT);
+}
+
+CSceneLayout* CGame::ActiveChoiceLayout() const {
+  const std::size_t n = 0;  // the number of choices offered
+  if (n > 0 && n < message_.choiceLayouts.size() && message_.choiceLayouts[n]) return message_.choiceLayouts[n].get();
+  return message_.choiceLayouts[0].get();
+}
+
+const CScriptLine* CGame::FollowingTextLine() const { return nullptr; }
+int CGame::FollowingTextIndex() const { return 0; }

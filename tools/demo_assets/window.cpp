@@ -1,0 +1,269 @@
+// Draws the demo's message window and writes its layouts into the demo's source folder:
+//   system/window/window.png    the window: a dark glass panel at the foot of the screen with a
+//                               name plate and a row of command buttons, 800 x 600, clear above
+//   system/window/buttons.png   the buttons lit (active) and lit with the pointer over them
+//   system/window/window.scn    the window layout: text area, name, click-wait corner, buttons
+//   system/window/window1.scn   the second window style: the same window at the top
+//   system/window/keywait.png, keywait.anm   the click-wait icon: a small diamond that bobs
+//   system/window/menu.scn, message.scn, date.scn, click.scn   plain layouts of the other
+//                               windows, so that the game finds every window it loads
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+  double r, g, b, a;
+};
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, Rgba{0, 0, 0, 0}) {}
+
+  void Over(int x, int y, Rgba c, double coverage) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    const double a = std::clamp(c.a * coverage, 0.0, 1.0);
+    if (a <= 0) return;
+    Rgba& d = px_[static_cast<std::size_t>(y) * w_ + x];
+    const double out = a + d.a * (1 - a);
+    d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
+    d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
+    d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
+    d.a = out;
+  }
+  // A rectangle with rounded corners of radius rad, 4 x 4 supersampled.
+  void RoundRect(double x0, double y0, double x1, double y1, double rad, Rgba c) {
+    for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+            if (px < x0 || px >= x1 || py < y0 || py >= y1) continue;
+            const double cx = std::clamp(px, x0 + rad, x1 - rad), cy = std::clamp(py, y0 + rad, y1 - rad);
+            if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= rad * rad) ++hits;
+          }
+        if (hits) Over(x, y, c, hits / 16.0);
+      }
+  }
+  // A filled convex polygon (points in order), 4 x 4 supersampled.
+  void Polygon(const std::vector<std::pair<double, double>>& p, Rgba c) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (auto [x, y] : p) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+            bool in = false;
+            for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+              if ((p[i].second > py) != (p[j].second > py) &&
+                  px < (p[j].first - p[i].first) * (py - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+                in = !in;
+            hits += in;
+          }
+        if (hits) Over(x, y, c, hits / 16.0);
+      }
+  }
+
+  bool WritePng(const fs::path& path) const {
+    FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      std::fclose(f);
+      return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(w_) * 4);
+    auto byte = [](double v) { return static_cast<png_byte>(std::clamp(std::lround(v * 255), 0L, 255L)); };
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        const Rgba& p = px_[static_cast<std::size_t>(y) * w_ + x];
+        row[x * 4 + 0] = byte(p.r), row[x * 4 + 1] = byte(p.g), row[x * 4 + 2] = byte(p.b), row[x * 4 + 3] = byte(p.a);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<Rgba> px_;
+};
+
+constexpr int kScreenW = 800, kScreenH = 600;
+// The panel, the name plate and the buttons, for the window at the foot of the screen.
+constexpr int kPanelX0 = 16, kPanelY0 = 428, kPanelX1 = 784, kPanelY1 = 592;
+constexpr int kPlateX0 = 32, kPlateY0 = 396, kPlateX1 = 232, kPlateY1 = 430;
+constexpr int kButtonW = 40, kButtonH = 20, kButtonY = 436, kButtonGap = 6;
+
+struct Button {
+  const char* name;  // the command's control name
+  int icon;          // which symbol is drawn on it
+};
+const Button kButtons[] = {{"ログ", 0},   {"オート", 1}, {"スキップ", 2}, {"セーブ", 3},
+                           {"ロード", 4}, {"閉じる", 5}, {"メニュー", 6}};
+constexpr int kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
+
+int ButtonX(int i) { return kPanelX1 - 16 - (kButtonCount - i) * (kButtonW + kButtonGap) + kButtonGap; }
+
+const Rgba kIdle{0.78, 0.80, 0.86, 0.9}, kLit{1.0, 0.82, 0.35, 1.0}, kHover{1.0, 0.95, 0.7, 1.0};
+
+// The symbol of a button, centred at (cx, cy).
+void Icon(Canvas& c, int icon, double cx, double cy, Rgba colour) {
+  switch (icon) {
+    case 0:  // log: three lines
+      for (int k = -1; k <= 1; ++k) c.RoundRect(cx - 9, cy + k * 5 - 1, cx + 9, cy + k * 5 + 1, 1, colour);
+      break;
+    case 1:  // auto: a play triangle
+      c.Polygon({{cx - 5, cy - 6}, {cx + 7, cy}, {cx - 5, cy + 6}}, colour);
+      break;
+    case 2:  // skip: two triangles
+      c.Polygon({{cx - 10, cy - 6}, {cx, cy}, {cx - 10, cy + 6}}, colour);
+      c.Polygon({{cx, cy - 6}, {cx + 10, cy}, {cx, cy + 6}}, colour);
+      break;
+    case 3:  // save: an arrow down onto a bar
+      c.Polygon({{cx - 6, cy - 3}, {cx + 6, cy - 3}, {cx, cy + 4}}, colour);
+      c.RoundRect(cx - 2, cy - 8, cx + 2, cy - 3, 0.5, colour);
+      c.RoundRect(cx - 8, cy + 5, cx + 8, cy + 7, 1, colour);
+      break;
+    case 4:  // load: an arrow up from a bar
+      c.Polygon({{cx - 6, cy + 1}, {cx + 6, cy + 1}, {cx, cy - 6}}, colour);
+      c.RoundRect(cx - 2, cy + 1, cx + 2, cy + 4, 0.5, colour);
+      c.RoundRect(cx - 8, cy + 5, cx + 8, cy + 7, 1, colour);
+      break;
+    case 5:  // hide: a cross
+      c.Polygon({{cx - 7, cy - 5}, {cx - 5, cy - 7}, {cx + 7, cy + 5}, {cx + 5, cy + 7}}, colour);
+      c.Polygon({{cx + 5, cy - 7}, {cx + 7, cy - 5}, {cx - 5, cy + 7}, {cx - 7, cy + 5}}, colour);
+      break;
+    default:  // menu: a gear-like square of dots
+      for (int k = 0; k < 4; ++k)
+        c.RoundRect(cx - 7 + (k % 2) * 9, cy - 7 + (k / 2) * 9, cx - 2 + (k % 2) * 9, cy - 2 + (k / 2) * 9, 1.5, colour);
+      break;
+  }
+}
+
+void Frame(Canvas& c, int dy) {
+  c.RoundRect(kPanelX0, kPanelY0 + dy, kPanelX1, kPanelY1 + dy, 10, {0.55, 0.62, 0.78, 0.85});
+  c.RoundRect(kPanelX0 + 2, kPanelY0 + 2 + dy, kPanelX1 - 2, kPanelY1 - 2 + dy, 8, {0.05, 0.07, 0.14, 0.78});
+  c.RoundRect(kPlateX0, kPlateY0 + dy, kPlateX1, kPlateY1 + dy, 6, {0.55, 0.62, 0.78, 0.9});
+  c.RoundRect(kPlateX0 + 2, kPlateY0 + 2 + dy, kPlateX1 - 2, kPlateY1 - 2 + dy, 5, {0.10, 0.12, 0.24, 0.92});
+  for (int i = 0; i < kButtonCount; ++i) {
+    const int x = ButtonX(i);
+    c.RoundRect(x, kButtonY + dy, x + kButtonW, kButtonY + kButtonH + dy, 4, {0.2, 0.24, 0.36, 0.9});
+    Icon(c, kButtons[i].icon, x + kButtonW / 2.0, kButtonY + dy + kButtonH / 2.0, kIdle);
+  }
+}
+
+// Row 0: the buttons lit; row 1: lit with the pointer over them; row 2: the pointer over an
+// idle button.
+Canvas Buttons() {
+  Canvas c(kButtonCount * kButtonW, 3 * kButtonH);
+  const Rgba faces[3] = {{0.45, 0.32, 0.08, 0.95}, {0.62, 0.45, 0.12, 1.0}, {0.32, 0.38, 0.56, 0.95}};
+  const Rgba icons[3] = {kLit, kHover, kHover};
+  for (int row = 0; row < 3; ++row)
+    for (int i = 0; i < kButtonCount; ++i) {
+      const int x = i * kButtonW, y = row * kButtonH;
+      c.RoundRect(x, y, x + kButtonW, y + kButtonH, 4, faces[row]);
+      Icon(c, kButtons[i].icon, x + kButtonW / 2.0, y + kButtonH / 2.0, icons[row]);
+    }
+  return c;
+}
+
+// Four 24 x 24 cells of a diamond at heights that bob down and back.
+Canvas KeyWait() {
+  Canvas c(4 * 24, 24);
+  const double lift[4] = {0, 2, 4, 2};
+  for (int i = 0; i < 4; ++i) {
+    const double cx = i * 24 + 12, cy = 10 + lift[i];
+    c.Polygon({{cx, cy - 8}, {cx + 7, cy}, {cx, cy + 8}, {cx - 7, cy}}, {1.0, 0.86, 0.45, 1.0});
+    c.Polygon({{cx, cy - 4}, {cx + 3, cy}, {cx, cy + 4}, {cx - 3, cy}}, {1.0, 1.0, 0.9, 1.0});
+  }
+  return c;
+}
+
+std::string Control(const std::string& name, int l, int t, int r, int b, const std::string& image = "", int sx = 0,
+                    int sy = 0) {
+  std::string s = "CONTROL\r\n  NAME \"" + name + "\"\r\n  POS " + std::to_string(l) + " " + std::to_string(t) + " " +
+                  std::to_string(r) + " " + std::to_string(b) + "\r\n";
+  if (!image.empty()) s += "  IMAGE " + image + "\r\n  SRC " + std::to_string(sx) + " " + std::to_string(sy) + "\r\n";
+  return s + "CONTROL END\r\n";
+}
+
+std::string WindowLayout(const std::string& background, int dy) {
+  std::string s = "BG " + background + "\r\nSIZE " + std::to_string(kScreenW) + " " + std::to_string(kScreenH) + "\r\n";
+  s += Control("テキスト", 56, 466 + dy, 744, 584 + dy);
+  s += Control("名前", kPlateX0, kPlateY0 + 5 + dy, kPlateX1, kPlateY1 + dy);
+  s += Control("カーソル", 744, 556 + dy, 768, 580 + dy);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const int x = ButtonX(i), y = kButtonY + dy;
+    const std::string name = kButtons[i].name;
+    const int sx = i * kButtonW;
+    s += Control(name, x, y, x + kButtonW, y + kButtonH, "buttons.png", sx, 2 * kButtonH);
+    s += Control(name + "（有効）", x, y, x + kButtonW, y + kButtonH, "buttons.png", sx, 0);
+    s += Control(name + "（有効・選択）", x, y, x + kButtonW, y + kButtonH, "buttons.png", sx, kButtonH);
+  }
+  return s;
+}
+
+const char kKeyWaitAnm[] =
+    "SIZE 24 24\r\n"
+    "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 0 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n"
+    "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 24 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n"
+    "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 48 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n"
+    "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 72 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n";
+
+bool WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path dir = fs::path(argv[1]) / "system" / "window";
+  fs::create_directories(dir);
+  Canvas bottom(kScreenW, kScreenH), top(kScreenW, kScreenH);
+  Frame(bottom, 0);
+  Frame(top, -380);  // the same window at the top of the screen
+  bool ok = bottom.WritePng(dir / "window.png");
+  ok = top.WritePng(dir / "window1.png") && ok;
+  ok = Buttons().WritePng(dir / "buttons.png") && ok;
+  ok = KeyWait().WritePng(dir / "keywait.png") && ok;
+  ok = WriteText(dir / "keywait.anm", kKeyWaitAnm) && ok;
+  ok = WriteText(dir / "window.scn", WindowLayout("window.png", 0)) && ok;
+  ok = WriteText(dir / "window1.scn", WindowLayout("window1.png", -380)) && ok;
+  // The other windows, until their screens draw pictures of their own.
+  ok = WriteText(dir / "menu.scn", "SIZE 800 600\r\n" + Control("選択肢", 300, 180, 500, 420)) && ok;
+  ok = WriteText(dir / "message.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 220, 600, 260) +
+                                          Control("選択肢", 300, 280, 500, 352)) &&
+       ok;
+  ok = WriteText(dir / "date.scn", "SIZE 800 600\r\n") && ok;
+  ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 16, 600, 48)) && ok;
+  if (!ok) std::fprintf(stderr, "window: cannot write into %s\n", dir.string().c_str());
+  return ok ? 0 : 1;
+}
