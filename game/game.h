@@ -148,6 +148,9 @@ class CGame : public CDisplay, public CVariableStore {
   const ScreenEffectState& ScreenEffect() const { return render_.screen; }
   // MOVIE: movies do not play yet; the script goes on at once.
   void PlayMovie(const std::string& path);
+  // The text a name token of WINDOW or KEYWORD stands for: today the keyword map's text, else
+  // the token itself (the hero's names come later).
+  std::string ExpandNameToken(const std::string& token) const;
   // -- end of render pass
 
   // Message pages and the message window (game_message.cpp).

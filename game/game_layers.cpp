@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kMaxLayers = 256;
+
 template <class T>
 void ResetAll(std::vector<T>& v, const T& value) {
   std::fill(v.begin(), v.end(), value);
@@ -16,7 +18,8 @@ void ResetAll(std::vector<T>& v, const T& value) {
 }  // namespace
 
 void CGame::InitializeLayers() {
-  const int n = std::max(LayerCount, 0);
+  // A damaged setting must not ask for millions of layers.
+  const int n = std::clamp(LayerCount, 0, kMaxLayers);
   layers_.current.clear();
   layers_.previous.clear();
   layers_.mask.clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/scene_layout.h"
 #include "platform/engine_globals.h"
 
 namespace {
@@ -87,14 +88,20 @@ void CGame::Render(int x, int y) {
   EraseDirty();
   if (modes_.mode == MODE_MOVIE) return;
   if (modes_.task) {
+    // A task that shows the scene behind itself draws it.
     modes_.task->Draw(x, y);
-    return;
+  } else {
+    DrawLayers();
+    // Above the layers: the message window, and the plane of pictures above its text.
+    DrawHud(x, y);
+    if (render_.frameImage && !render_.frameImage->Empty())
+      render_.frameImage->Blit(0, 0, render_.frameImage->Width(), render_.frameImage->Height(), 0, 0, 0xFFFFFFFF);
   }
-  DrawLayers();
-  // Above the layers: the message window and the plane of pictures above its text.
-  DrawLayerPlane(PLANE_TEXT);
-  if (render_.frameImage && !render_.frameImage->Empty())
-    render_.frameImage->Blit(0, 0, render_.frameImage->Width(), render_.frameImage->Height(), 0, 0, 0xFFFFFFFF);
+  // The pause button's overlay: the scene dimmed under the pause layout.
+  if (IsUserPaused() && message_.pauseLayout) {
+    FillRect(0, 0, Width(), Height(), 0x80000000u);
+    message_.pauseLayout->DrawControl(-1, 1.0f, 0, 0.0f);
+  }
 }
 
 void CGame::DrawLayers() {

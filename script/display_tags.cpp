@@ -273,7 +273,12 @@ void CImgCommand::Execute(CGame* game) {
                        a_.OptionBits(), a_.priority, a_.async != 0, a_.mask, a_.maskGradation);
 }
 
-void CWindowCommand::Execute(CGame* game) { game->SetSpeakingLayer(a_.speak, a_.speakId); }
+void CWindowCommand::Execute(CGame* game) {
+  game->SetWindowStyle(a_.type);
+  const std::string name = game->ExpandNameToken(a_.name);
+  game->SetSpeaker(name.c_str(), a_.image.c_str(), a_.image2.c_str(), a_.visible != 0);
+  game->SetSpeakingLayer(a_.speak, a_.speakId);
+}
 
 void CSoundCommand::Execute(CGame* game) {
   if (!a_.src.empty() || a_.continueFlag) {

@@ -38,7 +38,7 @@ class RenderTest : public ::testing::Test {
  protected:
   RenderTest()
       : savedW_(ScreenWidth), savedH_(ScreenHeight), savedLayers_(LayerCount),
-        f_("画面解像度,48,40\r\nレイヤー数,3\r\n") {
+        f_("画面解像度,48,40\r\nレイヤー数,3\r\nキーワード,主人公の名前,霧島\r\n") {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(kW, kH));
     EXPECT_TRUE(f_.game->Initialize());
@@ -404,7 +404,14 @@ TEST_F(TagTest, ScreenWindowColorMapAndScroll) {
   Run<CScreenCommand>({{"DIR", "IN"}, {"EFFECT", "FADE"}, {"TIME", "0"}});
   EXPECT_EQ(g().ScreenEffect().effect, 0);
 
-  Run<CWindowCommand>({});
+  Run<CWindowCommand>({{"NAME", test::Sj("主人公の名前")}, {"TYPE", "1"}, {"VISIBLE", "ON"}});
+  EXPECT_EQ(g().Message().speaker, test::Sj("霧島"));  // the keyword's text
+  EXPECT_EQ(g().Message().style, 1);
+  EXPECT_FALSE(g().IsWindowVisible());  // only "TRUE" shows it
+  Run<CWindowCommand>({{"NAME", test::Sj("語り")}});
+  EXPECT_EQ(g().Message().speaker, test::Sj("語り"));
+  EXPECT_EQ(g().Message().style, 0);
+  EXPECT_TRUE(g().IsWindowVisible());
   EXPECT_EQ(g().SpeakingLayer(), -1);
   EXPECT_EQ(g().SpeakerId(), 0);
   Run<CWindowCommand>({{"SPEAK", "PERSON1"}, {"SPEAK_ID", "2"}});
