@@ -1,11 +1,12 @@
 // Any bytes as a save body: the checksum is recomputed so that the bytes get past it, then the
-// chunk list is verified and walked, and the system data parser reads every chunk. The raw
+// chunk list is verified and walked, and the system data and slot header parsers read it. The raw
 // bytes are also tried as a whole file.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "game/save_container.h"
+#include "game/game_save.h"
 #include "game/system_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto reader = CSaveReader::FromFileBytes(std::move(file))) {
     SystemDataImage image = ParseSystemData(*reader);
     (void)image;
+    SaveSlotInfo info;
+    ParseSlotHeader(*reader, info);
+    ParseSlotThumbnail(*reader);
     for (const SaveChunk& chunk : reader->Chunks()) {
       CByteReader in = reader->Payload(chunk);
       while (in.Ok() && in.Remaining() > 0) {

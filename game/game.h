@@ -83,6 +83,17 @@ class CGame : public CDisplay, public CVariableStore {
   int LastSlot() const { return saves_.lastSlot; }
   SaveState& Saves() { return saves_; }
   const SaveState& Saves() const { return saves_; }
+  // Slot storage: the real path of "save%d.dat" or "qsave.dat"; a finished body stored into a
+  // slot (a file written safely, or a snapshot; the ring refuses while the single snapshot is
+  // held); a verified body opened from a slot; the bookkeeping after a load from it.
+  std::optional<std::string> SlotFilePath(int slot, bool create) const;
+  bool StoreSlotBody(int slot, CSaveWriter& writer);
+  std::optional<CSaveReader> OpenSlotBody(int slot) const;
+  void FinishSlotLoad(int slot);
+  // The slot table of the save and load screens.
+  void ReadSlotTable();
+  void ReadSlotHeader(int slot);
+  bool LoadSlotThumbnail(int slot);  // the file's thumbnail into the slot's entry
   // -- end of saves
 
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
