@@ -157,6 +157,12 @@ class CGame : public CDisplay, public CVariableStore {
   // time) and the effect's parameters; the drawn effect is not there yet.
   void StartTransition(bool out, int effect, int frames, int place, std::uint32_t colour, int level);
   const ScreenEffectState& ScreenEffect() const { return render_.screen; }
+  // Replaces the screen effect (today only its number: the capture and particles come later).
+  void SetEffect(int effect);
+  // A loaded game's lasting effect: at full strength at once, the 0xFFRRGGBB colour as saved.
+  void RestoreScreenEffect(int effect, std::uint32_t colour, int place, int level);
+  // A loaded game's layer picture, shown at once without a transition; invalid layers ignored.
+  void SetLayerImage(int layer, std::unique_ptr<CAnimation> image);
   // MOVIE: movies do not play yet; the script goes on at once.
   void PlayMovie(const std::string& path);
   // The text a name token of WINDOW or KEYWORD stands for: today the keyword map's text, else

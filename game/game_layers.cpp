@@ -153,8 +153,7 @@ void CGame::StartTransition(bool out, int effect, int frames, int place, std::ui
       SetMode(out ? MODE_TRANSITION_OUT : MODE_TRANSITION_IN);
     }
   } else if (!out) {
-    render_.screen.effect = 0;
-    MarkAllDirty();
+    SetEffect(0);
     return;
   }
   // COLOR is 0x00BBGGRR.
@@ -162,7 +161,27 @@ void CGame::StartTransition(bool out, int effect, int frames, int place, std::ui
       0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
   render_.screen.level = level;
   render_.screen.place = place;
+  SetEffect(effect);
+}
+
+void CGame::SetEffect(int effect) {
   render_.screen.effect = effect;
+  MarkAllDirty();
+}
+
+void CGame::RestoreScreenEffect(int effect, std::uint32_t colour, int place, int level) {
+  render_.screen.colour = colour;
+  render_.screen.place = place;
+  render_.screen.level = level;
+  SetEffect(effect);
+}
+
+void CGame::SetLayerImage(int layer, std::unique_ptr<CAnimation> image) {
+  if (!ValidLayer(layer)) return;
+  layers_.previous[layer].reset();
+  layers_.mask[layer].reset();
+  layers_.effect[layer] = LAYER_NONE;
+  layers_.current[layer] = std::move(image);
   MarkAllDirty();
 }
 

@@ -258,6 +258,24 @@ TEST_F(RenderTest, TheTickAdvancesTheLayerPicturesAndShowsThem) {
   EXPECT_EQ(At(5, 5), 0u);
 }
 
+TEST_F(RenderTest, ALoadedGameGetsItsLayerBackAtOnce) {
+  Img("old.png", 0);
+  Img("red.png", 1, 0, 0, 4, 6);
+  std::vector<std::uint8_t> record;
+  g().LayerImage(1)->SaveState(record);
+  Img("blue.png", 1, LAYER_FADE, 20);  // a transition is never saved
+  auto image = std::make_unique<CAnimation>(&g(), 1, "", "", 0);
+  CByteReader in(record.data(), record.size());
+  ASSERT_TRUE(image->LoadState(in));
+  g().SetLayerImage(1, std::move(image));
+  g().SetLayerImage(9, std::make_unique<CAnimation>(&g(), 9, "red.png", "", 0));  // ignored
+  EXPECT_EQ(g().LayerEffectOf(1), 0);
+  EXPECT_EQ(g().PreviousLayerImage(1), nullptr);
+  Frame();
+  EXPECT_EQ(At(5, 7), 0xFF0000u);
+  EXPECT_EQ(At(30, 30), OldPixel(30, 30) & 0xFFFFFF);
+}
+
 // Renders the frame twice: once through the dirty spans only, once in full, and holds the two
 // pictures equal. The frame first steps the layers as the tick does.
 class DirtyOracle {
