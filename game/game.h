@@ -116,6 +116,80 @@ class CGame : public CDisplay, public CVariableStore {
 
   // Script running and call stack (game_running.cpp); waits, choices, click regions, skip and
   // auto (game_waits.cpp); decide and cancel (game_decide.cpp).
+  void PushCallFrame();
+  bool ReturnFromScript();
+  void ClearCallStack();
+  int LoadScript(CFileReader& file, const std::string& name, bool call);
+  bool OpenScript(const std::string& name, bool call);
+  void GotoMap(const std::string& schedule, int map, const std::string& bgm, bool jump);
+  void StartFirstScript();
+  int EndGame();
+  bool ExitMap();
+  bool ExitScript();
+  void PushReturn(int line);
+  BlockEntry* PushLoop(int line);
+  int BreakLoop();
+  void JumpToLabel(const std::string& label);
+  void JumpToLine(int line);
+  bool CanJumpToLine(int line) const;
+  // SCRIPT: opens src as GOTO says (0 call, 1 replace, 2 from the root), then jumps to label.
+  void RunScriptCommand(const std::string& src, const std::string& label, int gotoMode);
+  // The script runner's part of an update: the skip decide, then waits and lines in turn.
+  void RunScript(int frames, int x, int y);
+  void ResetScriptRunner();  // the script position of a torn-down game
+  int Evaluate(const std::string& expression, int def);
+  CScriptDocument* Document() const { return script_.document.get(); }
+  int CurrentLine() const { return script_.line; }
+  int ElementPosition() const { return script_.elementPosition; }
+  int PageStartLine() const { return script_.pageStartLine; }
+  const std::vector<ScriptFrame>& CallStack() const { return script_.callStack; }
+  const std::vector<BlockEntry>& BlockStack() const { return script_.blockStack; }
+  bool IsOpeningScript() const { return script_.openingScript; }
+  const GameDateTime& GameDate() const { return script_.date; }
+  void SetGameDate(const GameDateTime& date) { script_.date = date; }
+  bool IsDateWindowVisible() const { return script_.dateWindow; }
+  void SetDateWindowVisible(bool visible) { script_.dateWindow = visible; }
+  const std::string& SaveTitle() const { return script_.saveTitle; }
+  void SetSaveTitle(const std::string& title) { script_.saveTitle = title; }
+  bool IsDemo() const { return script_.demo; }
+  const std::string& DemoSkipLabel() const { return script_.demoSkipLabel; }
+  void StartDemo(bool demo, const std::string& skipLabel);
+  const std::string& MapBgm() const { return script_.mapBgm; }
+  int MapJump() const { return script_.mapJump; }
+  // Waits, choices and click regions.
+  void WaitClick(bool page, bool cursor);
+  void AddChoice(const std::string& text, int line, const std::string& condition);
+  void SetChoiceLayout(const char* path, int flags);
+  void TestCondition(const std::string& condition, int line);
+  int AddClickRegion(int command, int place, std::uint32_t colour, int line);
+  void WaitFrames(int frames, bool force);
+  int SetTextWait(int wait);
+  bool IsSkipping() const;
+  bool AreEffectsOff() const;
+  void OnPixelHit(std::uint32_t colour, int place) override;
+  static int ColourDistance(std::uint32_t a, std::uint32_t b);
+  // The mode's own part of a wait (auto, the pick of a choice, region or branch, sound waits).
+  void StepModeWait(int frames, int x, int y);
+  // The choice under the point in a choice layout: its rows in "選択肢", the controls
+  // "ウィンドウ%d(選択)" and "選択:<text>", a later match winning; -1 for none.
+  int ChoiceAtPoint(const CSceneLayout* layout, int x, int y) const;
+  const std::vector<ChoiceItem>& Choices() const { return waits_.choices; }
+  const std::vector<ClickRegion>& ClickRegions() const { return waits_.regions; }
+  int HoveredEntry() const { return waits_.hovered; }
+  void SetHoveredEntry(int index) { waits_.hovered = index; }
+  int PickedLine() const { return waits_.picked; }
+  void PickLine(int line) { waits_.picked = line; }
+  std::uint32_t ChoiceFlags() const { return waits_.choiceFlags; }
+  CSceneLayout* CustomChoiceLayout() const { return waits_.customChoiceLayout.get(); }
+  bool ClickWaitCursor() const { return message_.clickWaitCursor; }
+  bool IsWaitCancelled() const { return waits_.waitCancelled; }
+  void SetWaitCancelled(bool on) { waits_.waitCancelled = on; }
+  void SetSkip(bool on) { waits_.skip = on; }
+  void SetAuto(bool on) { waits_.autoMode = on; }
+  int AutoCounter() const { return waits_.autoCounter; }
+  // The decide and back actions of the game modes.
+  void Decide();
+  int Cancel();
   // -- end of script running
 
   // Render pass and layers (game_render.cpp, game_layers.cpp).

@@ -38,6 +38,7 @@ bool CGame::Initialize() {
   PlayBgm("タイトルBGM"_sj);
   SaveSystemData();
   SetActive(true);
+  StartFirstScript();
   ResetFrameClock();
   CloseLog();
   return true;
@@ -78,6 +79,7 @@ int CGame::TearDown() {
   waits_.skip = false;
   waits_.autoMode = false;
   waits_.waitCancelled = false;
+  ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);
   StopChannel(CHANNEL_VOICE);

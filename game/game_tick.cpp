@@ -64,6 +64,7 @@ void CGame::Update(int frames, int x, int y) {
     if (modes_.task->Update(frames, x, y) != 0) return;
     SetMode(MODE_SCRIPT);
   }
+  RunScript(frames, x, y);
 }
 
 int CGame::UpdateWait(int frames, int x, int y) {

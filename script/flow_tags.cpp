@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/game.h"
 #include "host/cp932_literal.h"
 
 namespace {
@@ -211,3 +212,49 @@ ScriptDescription CSystemCallCommand::Describe() const {
   d.Text("COMMAND", a_.command, a_.command == def.command);
   DescribeCaption(d);
   return d;}
+
+// What the tags do when the runner reaches them.
+
+void CWaitCommand::Execute(CGame* game) { game->WaitFrames(game->Evaluate(a_.time, 0), false); }
+
+void CKeyWaitCommand::Execute(CGame* game) { game->WaitClick(false, a_.cursor != 0); }
+
+void CSpeedCommand::Execute(CGame* game) { game->SetTextWait(game->Evaluate(a_.time, 0)); }
+
+void CBreakCommand::Execute(CGame* game) { game->BreakLoop(); }
+
+void CClearCommand::Execute(CGame* game) { game->ClearMessage(true); }
+
+void CExpCommand::Execute(CGame* game) {
+  const int value = game->Evaluate(exp_, 0);
+  if (output_) game->AddText(std::to_string(value).c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
+}
+
+void CExitCommand::Execute(CGame* game) {
+  switch (a_.type) {
+    case 1: game->ExitMap(); break;
+    case 2: game->ExitScript(); break;
+    default: game->EndGame(); break;
+  }
+}
+
+void CJumpCommand::Execute(CGame* game) { game->JumpToLabel(a_.label); }
+
+void CScriptCommand::Execute(CGame* game) {
+  // Copies: opening a script lets go of the document that holds this element.
+  const ScriptCallAttributes a = a_;
+  game->RunScriptCommand(a.src, a.label, a.gotoMode);
+}
+
+void CMapCommand::Execute(CGame* game) {
+  const MapAttributes a = a_;
+  game->GotoMap(a.src, a.map, a.bgm, a.gotoFlag != 0);
+}
+
+void CDateCommand::Execute(CGame* game) { game->SetGameDate({a_.year, a_.month, a_.day, a_.hour, a_.minute}); }
+
+void CDateWindowCommand::Execute(CGame* game) { game->SetDateWindowVisible(a_.visible != 0); }
+
+void CSaveTitleCommand::Execute(CGame* game) { game->SetSaveTitle(a_.title); }
+
+void CDemoCommand::Execute(CGame* game) { game->StartDemo(a_.demo != 0, a_.skip); }

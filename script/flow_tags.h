@@ -12,6 +12,7 @@ struct WaitAttributes {
 class CWaitCommand : public CCommandWith<WaitAttributes> {
  public:
   explicit CWaitCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -21,6 +22,7 @@ struct KeyWaitAttributes {
 class CKeyWaitCommand : public CCommandWith<KeyWaitAttributes> {
  public:
   explicit CKeyWaitCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -30,6 +32,7 @@ struct SpeedAttributes {
 class CSpeedCommand : public CCommandWith<SpeedAttributes> {
  public:
   explicit CSpeedCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -37,11 +40,13 @@ struct NoAttributes {};
 class CClearCommand : public CCommandWith<NoAttributes> {
  public:
   explicit CClearCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 class CBreakCommand : public CCommandWith<NoAttributes> {
  public:
   explicit CBreakCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -49,6 +54,7 @@ class CBreakCommand : public CCommandWith<NoAttributes> {
 class CExpCommand : public CScriptElement {
  public:
   explicit CExpCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   const std::string& Exp() const { return exp_; }
   int Output() const { return output_; }
   ScriptDescription Describe() const override;
@@ -75,6 +81,7 @@ struct ExitAttributes {
 class CExitCommand : public CCommandWith<ExitAttributes> {
  public:
   explicit CExitCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -84,6 +91,7 @@ struct JumpAttributes {
 class CJumpCommand : public CCommandWith<JumpAttributes> {
  public:
   explicit CJumpCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -95,6 +103,7 @@ struct ScriptCallAttributes {
 class CScriptCommand : public CCommandWith<ScriptCallAttributes> {
  public:
   explicit CScriptCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -107,6 +116,7 @@ struct MapAttributes {
 class CMapCommand : public CCommandWith<MapAttributes> {
  public:
   explicit CMapCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -118,6 +128,7 @@ struct DateAttributes {
 class CDateCommand : public CCommandWith<DateAttributes> {
  public:
   explicit CDateCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -127,6 +138,7 @@ struct DateWindowAttributes {
 class CDateWindowCommand : public CCommandWith<DateWindowAttributes> {
  public:
   explicit CDateWindowCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -136,6 +148,7 @@ struct SaveTitleAttributes {
 class CSaveTitleCommand : public CCommandWith<SaveTitleAttributes> {
  public:
   explicit CSaveTitleCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 
@@ -146,6 +159,7 @@ struct DemoAttributes {
 class CDemoCommand : public CCommandWith<DemoAttributes> {
  public:
   explicit CDemoCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   ScriptDescription Describe() const override;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/game.h"
 #include "script/layer_names.h"
 
 void ScriptDescription::Field(const std::string& key, const std::string& printed, bool isDefault) {
@@ -174,4 +175,24 @@ int CScriptDocument::FindLabel(const std::string& label) const {
     if (dynamic_cast<const CLabelLine*>(line) && line->GetLabel() == label) return i;
   }
   return -1;
+}
+
+// Block lines reached by the runner: 'line' is the block line itself, so line + 1 is the first
+// line of its block.
+void CSelectLine::Run(CGame* game, int line) { game->AddChoice(text_, line + 1, cond_); }
+
+void CIfLine::Run(CGame* game, int line) { game->TestCondition(cond_, line + 1); }
+
+void CClickLine::Run(CGame* game, int line) {
+  game->AddClickRegion(command_, place_, static_cast<std::uint32_t>(color_), line + 1);
+}
+
+void CLoopLine::Run(CGame* game, int line) { game->PushLoop(line + 1); }
+
+void CCharacterElement::Execute(CGame* game) {
+  game->AddText(text_.c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
+}
+
+void CRubyElement::Execute(CGame* game) {
+  game->AddText(text_.c_str(), Size(), static_cast<std::uint32_t>(Color()), ruby_.c_str());
 }

@@ -65,6 +65,7 @@ class CScriptElement {
 class CCharacterElement : public CScriptElement {
  public:
   explicit CCharacterElement(std::string text) : text_(std::move(text)) {}
+  void Execute(CGame* game) override;
   bool IsText() const override { return true; }
   std::string GetText() const override { return text_; }
   ScriptDescription Describe() const override;
@@ -77,6 +78,7 @@ class CCharacterElement : public CScriptElement {
 class CRubyElement : public CScriptElement {
  public:
   explicit CRubyElement(const AttributeMap& attributes);
+  void Execute(CGame* game) override;
   std::string GetText() const override { return text_; }
   const std::string& Ruby() const { return ruby_; }
   ScriptDescription Describe() const override;
@@ -180,6 +182,7 @@ class CContentLine : public CScriptLine {
 class CSelectLine : public CScriptLine {
  public:
   explicit CSelectLine(const AttributeMap& attributes);
+  void Run(CGame* game, int line) override;
   BlockKind GetBlockKind() const override { return BLOCK_CHOICE; }
   const std::string& Text() const { return text_; }
   const std::string& Cond() const { return cond_; }
@@ -193,6 +196,7 @@ class CSelectLine : public CScriptLine {
 class CIfLine : public CScriptLine {
  public:
   explicit CIfLine(const AttributeMap& attributes);
+  void Run(CGame* game, int line) override;
   BlockKind GetBlockKind() const override { return BLOCK_CONDITION; }
   const std::string& Cond() const { return cond_; }
   ScriptDescription Describe() const override;
@@ -208,6 +212,7 @@ inline constexpr const char* kClickCommandNames[] = {"move", "look", "talk", "to
 class CClickLine : public CScriptLine {
  public:
   explicit CClickLine(const AttributeMap& attributes);
+  void Run(CGame* game, int line) override;
   BlockKind GetBlockKind() const override { return BLOCK_CHOICE; }
   int ColorKey() const { return color_; }  // the key colour as written (0x00BBGGRR)
   int Place() const { return place_; }
@@ -222,6 +227,7 @@ class CClickLine : public CScriptLine {
 class CLoopLine : public CScriptLine {
  public:
   CLoopLine() { SetDelta(1); }
+  void Run(CGame* game, int line) override;
   BlockKind GetBlockKind() const override { return BLOCK_NONE; }
   ScriptDescription Describe() const override;
 };

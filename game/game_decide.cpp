@@ -1,0 +1,52 @@
+// The two actions every input device ends in, as the game modes answer them: decide (a click,
+// Enter, Space) and cancel (the right button, Escape).
+#include "game/game.h"
+#include "host/cp932_literal.h"
+
+void CGame::Decide() {
+  MarkAllDirty();
+  // The rest of the text, or the wait, is cut short.
+  if (modes_.mode == MODE_TEXT || (modes_.waitLength != 0 && GetSetting("ウェイトのキャンセル"_sj, "") == "あり"_sj))
+    waits_.waitCancelled = true;
+  if (message_.hidden) return;  // the click shows the window again first
+  if (script_.demo && !script_.demoSkipLabel.empty()) {
+    // A click during a demo with a skip label leaves it for the label.
+    ClearMessage(false);
+    SetMode(MODE_TEXT);
+    JumpToLabel(script_.demoSkipLabel);
+    script_.demoSkipLabel.clear();
+  }
+  switch (modes_.mode) {
+    case MODE_CLICK_WAIT:
+    case MODE_PAGE_WAIT:
+      FadeOutChannel(CHANNEL_VOICE, 0);
+      if (modes_.mode == MODE_PAGE_WAIT) ClearMessage(true);
+      SetMode(MODE_SCRIPT);
+      break;
+    case MODE_CHOICE: {
+      const int h = waits_.hovered;
+      if (h < 0 || h >= static_cast<int>(waits_.choices.size())) break;
+      const int line = waits_.choices[static_cast<std::size_t>(h)].line;
+      waits_.picked = line;
+      MarkLineRead(line - 1);
+      if (!waits_.customChoiceLayout || (waits_.choiceFlags & 1u)) PlaySe("決定SE"_sj);
+      break;
+    }
+    case MODE_MOVIE:
+      SetMode(script_.document ? MODE_TEXT : MODE_TITLE);
+      break;
+    default:
+      break;
+  }
+}
+
+int CGame::Cancel() {
+  if (message_.userPaused) return 0;
+  if (modes_.task && modes_.task->OnCancel()) return 1;
+  if (message_.hidden) {
+    message_.hidden = false;
+    MarkAllDirty();
+    return 1;
+  }
+  return 0;
+}
