@@ -227,6 +227,7 @@ bool CGame::LoadSystemData() {
   const auto folder = SaveFolderPath(false);
   saves_.quickSaveExists = false;
   if (!folder) return false;
+  host::RemoveStaleTemporaryFiles(*folder);
   if (auto quick = host::ReadWholeFile(*folder + "/qsave.dat", kMaxSaveFileSize))
     saves_.quickSaveExists = CSaveReader::CheckFile(*quick);
 

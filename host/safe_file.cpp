@@ -1,5 +1,6 @@
 #include "host/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,22 @@ bool IsWritableFolder(const std::string& path) {
   return IsFolder(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const std::size_t mark = name.rfind(".tmp-");
+    if (mark != std::string::npos && mark > 0 && name.size() == mark + 11) stale.push_back(folder + "/" + name);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
 std::string UserDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
     std::string folder = xdg;
@@ -176,7 +193,7 @@ std::optional<std::string> FolderBelow(const std::string& base, std::string_view
     real = next;
     component.clear();
   }
-  if (real.empty()) real = ".";
+  if (real.empty()) return std::string(".");
   return real;
 }
 

@@ -40,6 +40,10 @@ bool RemoveFile(const std::string& path);
 // A folder the process can create files in.
 bool IsWritableFolder(const std::string& path);
 
+// Removes the temporary files that a write cut short by a crash left in 'folder'. Only for a
+// folder that no other writer uses at the time (the game runs once per user).
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
 // The user's data folder: $XDG_DATA_HOME, else ~/.local/share (no trailing '/').
 std::string UserDataFolder();
 

@@ -223,6 +223,11 @@ TEST(SafeFileCrash, AWriterKilledMidWriteLeavesAWholeFile) {
     ASSERT_EQ(now.size(), old.size());
     EXPECT_TRUE(now == std::string(old.begin(), old.end()) || now == std::string(fresh.begin(), fresh.end()));
   }
+  // What the killed writers left behind goes at the next start; the file itself stays.
+  host::RemoveStaleTemporaryFiles(".");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Root())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"slot.dat"});
 }
 
 }  // namespace
