@@ -116,6 +116,13 @@ int CGame::ChoiceAtPoint(const CSceneLayout* layout, int x, int y) const {
   return hovered;
 }
 
+void CGame::LeaveChoice() {
+  SetMode(MODE_SCRIPT);
+  // The options and a SELECT_SCREEN layout last only for the choice they were made for.
+  waits_.choices.clear();
+  SetChoiceLayout(nullptr, -1);
+}
+
 void CGame::StepModeWait(int frames, int x, int y) {
   switch (modes_.mode) {
     case MODE_CLICK_WAIT:
@@ -133,7 +140,7 @@ void CGame::StepModeWait(int frames, int x, int y) {
       break;
     case MODE_CHOICE:
       if (waits_.choices.empty()) {
-        SetMode(MODE_SCRIPT);  // every option's condition was false
+        LeaveChoice();  // every option's condition was false
         break;
       }
       if (waits_.hovered == -2) {
@@ -142,7 +149,7 @@ void CGame::StepModeWait(int frames, int x, int y) {
       }
       if (waits_.picked != -1) {
         PushReturn(waits_.picked);
-        SetMode(MODE_SCRIPT);
+        LeaveChoice();
       }
       break;
     case MODE_CLICK_REGION:
@@ -153,6 +160,7 @@ void CGame::StepModeWait(int frames, int x, int y) {
       if (waits_.picked != -1) {
         PushReturn(waits_.picked);
         SetMode(MODE_SCRIPT);
+        waits_.regions.clear();
       }
       break;
     case MODE_CONDITION:

@@ -238,6 +238,11 @@ void CExitCommand::Execute(CGame* game) {
   }
 }
 
+void CKeywordCommand::Execute(CGame* game) {
+  const std::string text = game->ExpandNameToken(keyword_);
+  game->AddText(text.c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
+}
+
 void CJumpCommand::Execute(CGame* game) { game->JumpToLabel(a_.label); }
 
 void CScriptCommand::Execute(CGame* game) {

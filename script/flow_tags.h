@@ -68,6 +68,7 @@ class CExpCommand : public CScriptElement {
 class CKeywordCommand : public CScriptElement {
  public:
   explicit CKeywordCommand(const AttributeMap& a);
+  void Execute(CGame* game) override;
   std::string GetText() const override { return keyword_; }
   ScriptDescription Describe() const override;
 

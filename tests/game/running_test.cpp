@@ -186,6 +186,47 @@ TEST(Running, EmptyLinesEndPagesThatHoldText) {
   EXPECT_EQ(r.g().Mode(), MODE_CLICK_WAIT);
 }
 
+// Every run of the live page, in order.
+std::vector<std::string> PageTexts(CGame& g) {
+  std::vector<std::string> out;
+  for (const auto& line : g.Message().lines)
+    for (const TextRun& run : line) out.push_back(run.text);
+  return out;
+}
+
+TEST(Running, TextTagsWriteIntoThePage) {
+  Runner r;
+  ASSERT_TRUE(r.Start("<EXP EXP=\"a = 4\"><EXP EXP=\"a = a + 1\" OUTPUT=ON><KEYWORD KEYWORD=abc>"
+                      "<RUBY TEXT=x RUBY=y><KEYWAIT><CLEAR><EXP EXP=\"b = 1\"><KEYWAIT>\n"));
+  r.Updates(30);
+  EXPECT_EQ(r.g().GetInt("a"), 5);
+  EXPECT_EQ(PageTexts(r.g()), (std::vector<std::string>{"5", "abc", "x"}));
+  r.g().Decide();
+  r.Updates(1);
+  EXPECT_EQ(r.g().GetInt("b"), 1);
+  EXPECT_TRUE(PageTexts(r.g()).empty());
+}
+
+TEST(Running, ASelectScreenLayoutLastsForOneChoice) {
+  Runner r;
+  r.f.folder.Write("layout/choice.scn", "CONTROL\nNAME a\nPOS 0 0 10 10\nCONTROL END\n");
+  ASSERT_TRUE(r.Start("<SELECT TEXT=a>\n<END>\n<EXP EXP=\"x = 1\">\n<SELECT TEXT=b>\n<END>\n" + kEnd));
+  r.g().SetChoiceLayout("layout\\choice.scn", 0xFFFFFFFC);
+  r.Updates(2);
+  ASSERT_EQ(r.g().Mode(), MODE_CHOICE);
+  EXPECT_NE(r.g().CustomChoiceLayout(), nullptr);
+  EXPECT_EQ(r.g().ChoiceFlags(), 0xFFFFFFFCu);
+  r.g().SetHoveredEntry(0);
+  r.g().Decide();
+  r.Updates(1);
+  EXPECT_EQ(r.g().GetInt("x"), 1);
+  ASSERT_EQ(r.g().Mode(), MODE_CHOICE);  // the second choice
+  EXPECT_EQ(r.g().CustomChoiceLayout(), nullptr);
+  EXPECT_EQ(r.g().ChoiceFlags(), 0xFFFFFFFFu);
+  ASSERT_EQ(r.g().Choices().size(), 1u);
+  EXPECT_EQ(r.g().Choices()[0].text, "b");
+}
+
 TEST(Running, TheLastScriptsEndEndsTheGame) {
   Runner r;
   r.Write("sub.adv", "<EXP EXP=\"z = 1\"><KEYWAIT>\n");
