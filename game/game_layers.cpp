@@ -54,7 +54,7 @@ void CGame::LoadLayerImage(const std::string& src, const std::string& click, int
                            int maskGradation) {
   if (!ValidLayer(layer)) return;
   // A transition of no length shows the new picture at once.
-  if (effect < 0 || effect >= LAYER_EFFECT_COUNT || time <= 0) effect = LAYER_NONE;
+  if (effect < 0 || effect >= LAYER_EFFECT_COUNT || time <= 0 || AreEffectsOff() || IsSkipping()) effect = LAYER_NONE;
   auto& m = layers_.mask[layer];
   m.reset();
   if (!mask.empty()) {
@@ -72,10 +72,16 @@ void CGame::LoadLayerImage(const std::string& src, const std::string& click, int
   }
   layers_.effect[layer] = effect;
   if (effect != LAYER_NONE) {
+    int duration = time;
+    if (IsDemo()) {
+      // A demo catches up on the frames it lost to loading by cutting up to a quarter.
+      duration = std::max((time * 3 + 3) / 4, time - clock_.frameDebt);
+      clock_.frameDebt += duration - time;
+    }
     layers_.elapsed[layer] = 0;
-    layers_.duration[layer] = time;
+    layers_.duration[layer] = duration;
     if (!async) {
-      SetWaitLength(time);
+      SetWaitLength(duration);
       SetMode(MODE_LAYER_TRANSITION);
     }
   } else {
@@ -87,6 +93,7 @@ void CGame::LoadLayerImage(const std::string& src, const std::string& click, int
 
 void CGame::AnimateLayer(int layer, int dx, int dy, float zoomX, float zoomY, int rotate, int time, bool loop) {
   if (!ValidLayer(layer)) return;
+  if ((AreEffectsOff() || IsSkipping()) && !loop) time = 0;
   if (CAnimation* image = layers_.current[layer].get())
     image->StartTween(dx, dy, zoomX, zoomY, rotate, time, loop);
 }
@@ -147,9 +154,14 @@ void CGame::InvalidateLayers() {
 }
 
 void CGame::StartTransition(bool out, int effect, int frames, int place, std::uint32_t colour, int level) {
-  if (frames != 0) {
+  if (!AreEffectsOff() && !IsSkipping() && frames != 0) {
     if (frames > 0) {
-      SetWaitLength(frames);
+      int length = frames;
+      if (IsDemo()) {
+        length = std::max((frames + 1) / 2, frames - clock_.frameDebt);
+        clock_.frameDebt += length - frames;
+      }
+      SetWaitLength(length);
       SetMode(out ? MODE_TRANSITION_OUT : MODE_TRANSITION_IN);
     }
   } else if (!out) {

@@ -2,7 +2,6 @@
 
 #include "game/game.h"
 #include "host/cp932_literal.h"
-#include "script/expression.h"
 #include "script/layer_names.h"
 
 const char* const kImgEffectNames[20] = {
@@ -260,7 +259,7 @@ ScriptDescription CScrollCommand::Describe() const {
 
 namespace {
 
-int Evaluate(CGame& game, const std::string& expression) { return EvaluateExpression(game, expression, 0); }
+int Evaluate(CGame& game, const std::string& expression) { return game.Evaluate(expression, 0); }
 
 }  // namespace
 
@@ -278,6 +277,10 @@ void CWindowCommand::Execute(CGame* game) {
   const std::string name = game->ExpandNameToken(a_.name);
   game->SetSpeaker(name.c_str(), a_.image.c_str(), a_.image2.c_str(), a_.visible != 0);
   game->SetSpeakingLayer(a_.speak, a_.speakId);
+}
+
+void CSelectScreenCommand::Execute(CGame* game) {
+  game->SetChoiceLayout(a_.screen.c_str(), static_cast<int>(a_.Flags()));
 }
 
 void CSoundCommand::Execute(CGame* game) {

@@ -69,6 +69,7 @@ class CSelectScreenCommand : public CCommandWith<SelectScreenAttributes> {
  public:
   explicit CSelectScreenCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
+  void Execute(CGame* game) override;
 };
 
 struct SoundAttributes {

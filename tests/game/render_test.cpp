@@ -276,6 +276,52 @@ TEST_F(RenderTest, ALoadedGameGetsItsLayerBackAtOnce) {
   EXPECT_EQ(At(30, 30), OldPixel(30, 30) & 0xFFFFFF);
 }
 
+TEST_F(RenderTest, TheHighlightBarFadesInAtBothEnds) {
+  g().MarkAllDirty();
+  g().EraseDirty();
+  g().DrawHighlightBar(2, 10, 44, 8);
+  const int middle = static_cast<int>(At(24, 12) & 0xFF);
+  EXPECT_NEAR(middle, 0xC0, 2);  // 0xC0 white over black
+  EXPECT_LT(static_cast<int>(At(3, 12) & 0xFF), middle / 4);
+  EXPECT_LT(static_cast<int>(At(44, 12) & 0xFF), middle / 4);
+  EXPECT_GT(static_cast<int>(At(14, 12) & 0xFF), static_cast<int>(At(6, 12) & 0xFF));
+  EXPECT_EQ(At(24, 9), 0u);
+  EXPECT_EQ(At(24, 18), 0u);
+}
+
+TEST_F(RenderTest, EffectsOffOrSkippingShowPicturesAtOnceAndADemoCatchesUp) {
+  g().SetConfig(CFG_EFFECT, 1);
+  Img("old.png", 0, LAYER_FADE, 30);
+  EXPECT_EQ(g().LayerEffectOf(0), 0);
+  EXPECT_EQ(g().Mode(), MODE_SCRIPT);
+  g().AnimateLayer(0, 7, 0, 0, 0, 0, 30, false);  // at once
+  EXPECT_EQ(g().LayerImage(0)->CentreX(), kW / 2 + 7);
+  g().StartTransition(true, 1, 30, -1, 0, 1);  // covers at once, no wait
+  EXPECT_EQ(g().Mode(), MODE_SCRIPT);
+  EXPECT_EQ(g().ScreenEffect().effect, 1);
+  g().StartTransition(false, 1, 30, -1, 0, 1);
+  EXPECT_EQ(g().ScreenEffect().effect, 0);
+  g().SetConfig(CFG_EFFECT, 0);
+
+  g().SetConfig(CFG_SKIP_MODE, 1);
+  g().SetSkip(true);
+  Img("new.png", 0, LAYER_FADE, 30);
+  EXPECT_EQ(g().LayerEffectOf(0), 0);
+  g().SetSkip(false);
+
+  // Frames lost to loading shorten the next transitions of a demo, by at most a quarter.
+  g().StartDemo(true, "");
+  f_.fake.clock.now += 2000;
+  g().ResetFrameClock();  // 60 frames of debt
+  Img("old.png", 0, LAYER_FADE, 40);
+  EXPECT_EQ(g().LayerDuration(0), (40 * 3 + 3) / 4);
+  EXPECT_EQ(g().WaitLength(), 30);
+  Img("new.png", 0, LAYER_FADE, 40);
+  EXPECT_EQ(g().LayerDuration(0), 30);
+  g().StartTransition(true, 1, 40, -1, 0, 1);
+  EXPECT_EQ(g().WaitLength(), 20);  // (40 + 1) / 2
+}
+
 // Renders the frame twice: once through the dirty spans only, once in full, and holds the two
 // pictures equal. The frame first steps the layers as the tick does.
 class DirtyOracle {
@@ -435,6 +481,10 @@ TEST_F(TagTest, ScreenWindowColorMapAndScroll) {
   Run<CWindowCommand>({{"SPEAK", "PERSON1"}, {"SPEAK_ID", "2"}});
   EXPECT_EQ(g().SpeakingLayer(), 1);
   EXPECT_EQ(g().SpeakerId(), 2);
+
+  Run<CSelectScreenCommand>({{"SE", "OFF"}});
+  EXPECT_EQ(g().ChoiceFlags(), 0xFFFFFFFEu);
+  EXPECT_EQ(g().CustomChoiceLayout(), nullptr);  // the default layout
 
   Run<CColorMapCommand>({{"EFFECT", "SEPIA"}});
   Run<CImgCommand>({{"SRC", "red.png"}});
