@@ -170,6 +170,7 @@ class CGame : public CDisplay, public CVariableStore {
   static int ColourDistance(std::uint32_t a, std::uint32_t b);
   // The mode's own part of a wait (auto, the pick of a choice, region or branch, sound waits).
   void StepModeWait(int frames, int x, int y);
+  void LeaveChoice();  // back to the script once a choice is over
   // The choice under the point in a choice layout: its rows in "選択肢", the controls
   // "ウィンドウ%d(選択)" and "選択:<text>", a later match winning; -1 for none.
   int ChoiceAtPoint(const CSceneLayout* layout, int x, int y) const;
