@@ -282,6 +282,8 @@ class CGame : public CDisplay, public CVariableStore {
   CSceneLayout* ActiveChoiceLayout() const;
   bool IsUserPaused() const { return message_.userPaused; }
   void SetUserPaused(bool paused) { message_.userPaused = paused; }
+  // The page holds text: a line past the first, or a run on the first.
+  bool MessageHoldsText() const { return message_.lineIndex > 0 || !message_.lines[0].empty(); }
   bool ClickWaitIconShown() const;
   Rect ClickWaitIconRect() const;
   // The script line of the character being laid out and the index of the element after it,
@@ -301,6 +303,10 @@ class CGame : public CDisplay, public CVariableStore {
   // focus); the choice is CursorShape().
   bool OnSetCursor(bool inClient, bool focused);
   GameCursor CursorShape() const { return message_.cursor; }
+  // Whether the point lies on choice index of a choice layout: its row in "選択肢", or its
+  // controls "ウィンドウ%d(選択)" and "選択:<text>".
+  bool PointOnChoice(const CSceneLayout* layout, int index, int x, int y) const;
+  void PlayChoiceCursorSound();  // "カーソルSE", unless the SELECT_SCREEN layout turned it off
 
   // System screens and prompts (game_system_screens.cpp).
   bool ConfirmQuit();

@@ -167,20 +167,23 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
 
   // Reading text already read starts skipping; reaching unread text stops it.
   if (GetConfig(CFG_AUTO_SKIP_READ) != 0) {
-    const bool read = IsLineRead(message_.pageLine);
-    if (read != message_.lastRead) waits_.skip = read;
+    const bool read = IsLineRead(PageStartLine());
+    if (read != message_.lastRead) SetSkip(read);
     message_.lastRead = read;
   }
 
-  if (waits_.waitCancelled || waits_.skip || waits_.textWait == 0 || GetConfig(CFG_TEXT_SPEED) == 100)
+  if (IsWaitCancelled() || IsSkipping() || waits_.textWait == 0 || GetConfig(CFG_TEXT_SPEED) == 100)
     SetMode(MODE_SCRIPT);
   else if (!message_.lines[message_.lineIndex].empty())
     SetMode(MODE_TEXT);
 }
 
 int CGame::ClearMessage(bool log) {
-  const bool holdsText = message_.lineIndex > 0 || !message_.lines[0].empty();
-  if (log && holdsText) MarkLineRead(message_.pageLine);
+  if (log && MessageHoldsText()) {
+    // The page goes to the backlog once there is one.
+    MarkLineRead(PageStartLine());
+    script_.pageStartLine = script_.line;
+  }
   message_.lineIndex = 0;
   MarkAllDirty();
   for (MessageLine& line : message_.lines) line.clear();
@@ -189,7 +192,7 @@ int CGame::ClearMessage(bool log) {
 
 void CGame::SetSpeaker(const char* name, const char* face1, const char* face2, bool visible) {
   MarkAllDirty();
-  if (visible != message_.visible && !waits_.skip) SetMode(MODE_WINDOW);
+  if (visible != message_.visible && !IsSkipping()) SetMode(MODE_WINDOW);
   message_.speaker = name ? name : "";
   message_.visible = visible;
   const char* faces[2] = {face1, face2};
@@ -214,7 +217,7 @@ void CGame::SetWindowStyle(int style) {
 void CGame::StepMessageWindow(int frames) {
   const int before = message_.openCounter;
   const bool open = message_.visible && modes_.mode != MODE_CLICK_REGION;
-  const bool atOnce = GetConfig(CFG_EFFECT) != 0 || waits_.skip;
+  const bool atOnce = AreEffectsOff() || IsSkipping();
   if (open) message_.openCounter = atOnce ? WindowOpenFrames : std::min(WindowOpenFrames, before + std::max(frames, 0));
   else message_.openCounter = atOnce ? 0 : std::max(0, before - std::max(frames, 0));
   if (message_.openCounter != before && message_.windowLayout) {
@@ -229,7 +232,7 @@ void CGame::StepMessageWindow(int frames) {
 }
 
 bool CGame::ClickWaitIconShown() const {
-  return (modes_.mode == MODE_CLICK_WAIT || modes_.mode == MODE_PAGE_WAIT) && message_.clickWaitCursor;
+  return (modes_.mode == MODE_CLICK_WAIT || modes_.mode == MODE_PAGE_WAIT) && ClickWaitCursor();
 }
 
 Rect CGame::ClickWaitIconRect() const {
@@ -332,7 +335,7 @@ void CGame::DrawMessageText() {
   }
   if (modes_.mode != MODE_WINDOW) {
     const Rect r = MessageTextRect();
-    const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(message_.pageLine);
+    const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(PageStartLine());
     DrawTextBlock(r.left, r.top, message_.lines, read ? settings_.readTextColor : settings_.fontColor);
   }
 }
@@ -347,10 +350,13 @@ void CGame::DrawHud(int x, int y) {
 }
 
 CSceneLayout* CGame::ActiveChoiceLayout() const {
-  const std::size_t n = 0;  // the number of choices offered
+  if (CSceneLayout* custom = CustomChoiceLayout()) return custom;
+  const std::size_t n = Choices().size();
   if (n > 0 && n < message_.choiceLayouts.size() && message_.choiceLayouts[n]) return message_.choiceLayouts[n].get();
   return message_.choiceLayouts[0].get();
 }
 
-const CScriptLine* CGame::FollowingTextLine() const { return nullptr; }
-int CGame::FollowingTextIndex() const { return 0; }
+const CScriptLine* CGame::FollowingTextLine() const {
+  return Document() ? Document()->GetLine(CurrentLine()) : nullptr;
+}
+int CGame::FollowingTextIndex() const { return ElementPosition(); }

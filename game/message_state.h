@@ -42,7 +42,6 @@ struct MessageState {
   bool visible = false;  // the script shows the window (WINDOW VISIBLE)
   bool hidden = false;   // the player hid it (hide-window command)
   int openCounter = 0;   // 0..WindowOpenFrames
-  int pageLine = 0;      // the script line at which the page began
   bool clickWaitCursor = false;  // KEYWAIT CURSOR: the click-wait icon shows
   bool lastRead = false;  // read state of the last character, for the automatic skip of read text
 

@@ -85,6 +85,8 @@ class IWindow {
   virtual bool Flip() = 0;
   // Pointer position in client pixels; false when unknown.
   virtual bool CursorPosition(int* x, int* y) const = 0;
+  // Moves the pointer to a client pixel (keys that drive the pointer).
+  virtual void WarpCursor(int x, int y) = 0;
   virtual std::string VideoDriverName() const = 0;
   virtual std::string RenderDriverName() const = 0;
 };

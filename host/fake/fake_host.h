@@ -51,11 +51,16 @@ class FakeWindow final : public IWindow {
     *y = cursorY;
     return created;
   }
+  void WarpCursor(int x, int y) override {
+    cursorX = x;
+    cursorY = y;
+    ++warps;
+  }
   std::string VideoDriverName() const override { return "fake"; }
   std::string RenderDriverName() const override { return "fake"; }
 
   bool created = false, shown = false, fullScreen = false, failFullScreen = false, lost = false;
-  int width = 0, height = 0, raised = 0, flips = 0, cursorX = 0, cursorY = 0;
+  int width = 0, height = 0, raised = 0, flips = 0, cursorX = 0, cursorY = 0, warps = 0;
   std::string caption;
   std::vector<std::uint32_t> picture;  // what the window shows, width x height
   struct Rect {

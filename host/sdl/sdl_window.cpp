@@ -99,6 +99,13 @@ bool SdlWindow::CursorPosition(int* x, int* y) const {
   return true;
 }
 
+void SdlWindow::WarpCursor(int x, int y) {
+  if (!window_) return;
+  int wx = x, wy = y;
+  if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
 std::string SdlWindow::VideoDriverName() const {
   const char* name = SDL_GetCurrentVideoDriver();
   return name ? name : "";

@@ -24,6 +24,7 @@ class SdlWindow final : public IWindow {
   void Upload(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) override;
   bool Flip() override;
   bool CursorPosition(int* x, int* y) const override;
+  void WarpCursor(int x, int y) override;
   std::string VideoDriverName() const override;
   std::string RenderDriverName() const override;
 

@@ -241,6 +241,15 @@ TEST_F(MessageTest, TheModeAfterACharacterFollowsTheTextSpeed) {
   G().SetConfig(CFG_TEXT_SPEED, 100);
   Add("い");
   EXPECT_EQ(G().Mode(), MODE_SCRIPT);
+  G().SetConfig(CFG_TEXT_SPEED, 50);
+  G().SetTextWait(0);
+  Add("う");
+  EXPECT_EQ(G().Mode(), MODE_SCRIPT);
+  G().SetTextWait(3);
+  G().SetMode(MODE_SCRIPT);
+  G().SetWaitCancelled(true);  // a click while text types shows the rest at once
+  Add("え");
+  EXPECT_EQ(G().Mode(), MODE_SCRIPT);
 }
 
 TEST_F(MessageTest, ClearingMarksTheReadPageAndEmptiesIt) {
@@ -248,7 +257,7 @@ TEST_F(MessageTest, ClearingMarksTheReadPageAndEmptiesIt) {
   EXPECT_EQ(G().ClearMessage(false), 0);
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(G().Message().lineIndex, 0);
-  EXPECT_FALSE(G().IsLineRead(0));
+  EXPECT_FALSE(G().IsLineRead(G().PageStartLine()));
   Add("え");
   G().ClearMessage(true);
   EXPECT_TRUE(G().IsLineRead(0));
@@ -305,7 +314,7 @@ TEST_F(MessageTest, ReadPagesDrawInTheReadTextColour) {
   G().SetConfig(CFG_READ_MARK, 1);
   draw();
   EXPECT_EQ(colourAt(8 + 12, y), 0xFFFFFFFFu);  // unread: the text colour
-  G().MarkLineRead(0);
+  G().MarkLineRead(G().PageStartLine());
   draw();
   EXPECT_EQ(colourAt(8 + 12, y), 0xFF00FF00u);
   EXPECT_EQ(colourAt(8 + 24 + 12, y), 0xFFFF0000u);
@@ -322,6 +331,33 @@ TEST_F(MessageTest, ClickWaitIconCyclesThroughTheSystemCells) {
     EXPECT_EQ(G().Pixels()[60 * 200 + 60], kCellColour[(ms / 200) & 3]) << ms;
     EXPECT_EQ(G().Pixels()[60 * 200 + 74], 0u) << "the icon is 24 pixels wide";
   }
+}
+
+// The whole window: frame, name, text and the click-wait icon in the corner of "カーソル".
+TEST_F(MessageTest, OpenWindowInAClickWaitMatchesItsGolden) {
+  G().SetSpeaker(Sj("探偵").c_str(), "", "", true);
+  G().StepMessageWindow(WindowOpenFrames);
+  Add("こんにちは。");
+  G().WaitClick(false, true);
+  ASSERT_TRUE(G().ClickWaitIconShown());
+  EXPECT_EQ(G().ClickWaitIconRect(), (Rect{146, 94, 170, 118}));
+  f_.fake.clock.now = 200;  // the second cell
+  Redraw([&] { G().DrawHud(0, 0); });
+  ExpectGolden("window_click_wait");
+  // Hidden by the player during the wait: nothing of it is drawn.
+  G().SetWindowHidden(true);
+  Redraw([&] { G().DrawHud(0, 0); });
+  for (int i = 0; i < G().Width() * G().Height(); ++i) ASSERT_EQ(G().Pixels()[i], 0u);
+}
+
+// The look-ahead reads the characters that follow in the script line: "お" would fit, but the
+// "」" that must stay with it would not, so both start the next line.
+TEST_F(MessageTest, ScriptTextMovesDownWithTheCharacterThatMustFollow) {
+  G().SetConfig(CFG_TEXT_SPEED, 100);
+  f_.folder.Write("scenario/k.adv", Sj("あいうえお」か\n"));
+  ASSERT_TRUE(G().OpenScript("scenario\\k.adv", true));
+  for (int i = 0; i < 5 && G().Mode() != MODE_PAGE_WAIT; ++i) G().Update(1, 0, 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"あいうえ", "お」か"}));
 }
 
 // The key-wait animation replaces the system cells when the game has one.
