@@ -249,6 +249,12 @@ class CGame : public CDisplay, public CVariableStore {
   void CreateMessageWindow();   // glyph caches, system pictures and window layouts (Initialize)
   void DestroyMessageWindow();  // their release (Shutdown)
   void RebuildGlyphCaches();    // the five caches from the font name and size in use
+  // The message window's part of emptying the scene: the page emptied without keeping it, the
+  // window shut and hidden from the script, no faces.
+  void ClearMessageScene();
+  // The message window's part of a torn-down game: not hidden, no speaker or voice, style 0,
+  // no read state remembered.
+  void ResetMessageWindow();
   // One character element: colour 0x00BBGGRR, or -1 (0xFFFFFFFF) for the default colour.
   void AddText(const char* text, int size, std::uint32_t colour, const char* ruby);
   int ClearMessage(bool log);

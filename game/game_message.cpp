@@ -148,7 +148,9 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
       FollowingTextLine(), FollowingTextIndex(), p.x + w, r.right, hang, stayWith,
       [this](const std::string& s, int sz) { return TextWidth(s, sz); });
   if (p.x + w > r.right && !IsCharInSet(hang, text)) breakLine = true;
-  if (breakLine) {
+  // A character wider than the whole line stays on its empty line: breaking would only leave
+  // empty lines behind.
+  if (breakLine && !message_.lines[message_.lineIndex].empty()) {
     if (message_.lineIndex >= kMessageLines - 1) return;  // the page does not scroll
     ++message_.lineIndex;
     MarkAllDirty();
@@ -188,6 +190,22 @@ int CGame::ClearMessage(bool log) {
   MarkAllDirty();
   for (MessageLine& line : message_.lines) line.clear();
   return 0;
+}
+
+void CGame::ClearMessageScene() {
+  ClearMessage(false);
+  message_.visible = false;
+  message_.openCounter = 0;
+  for (auto& face : message_.faces) face.reset();
+  for (auto& path : message_.facePaths) path.clear();
+}
+
+void CGame::ResetMessageWindow() {
+  message_.hidden = false;
+  message_.voice.clear();
+  message_.speaker.clear();
+  SetWindowStyle(0);
+  message_.lastRead = false;
 }
 
 void CGame::SetSpeaker(const char* name, const char* face1, const char* face2, bool visible) {

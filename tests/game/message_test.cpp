@@ -194,13 +194,26 @@ TEST_F(MessageTest, TheLookAheadCarriesACharacterWithTheOneThatMustFollowIt) {
   EXPECT_FALSE(KinsokuLookAheadBreaks(nullptr, 0, 999, 128, hang.c_str(), stay.c_str(), width));
 }
 
+// A text area narrower than one character: one character a line, no empty lines between.
+class NarrowWindowTest : public MessageTest {
+ protected:
+  NarrowWindowTest()
+      : MessageTest("", {{"window\\window.scn",
+                          test::Bytes(Sj("CONTROL\r\n NAME テキスト\r\n POS 8 40 18 112\r\nCONTROL END\r\n"))}}) {}
+};
+
+TEST_F(NarrowWindowTest, EachCharacterTakesALineOfItsOwn) {
+  Add("あいう");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"あ", "い", "う"}));
+}
+
 TEST_F(MessageTest, APageHoldsThirtyTwoLinesAndDropsTheRest) {
   for (int i = 0; i < 40; ++i) Add("あ\n");
   EXPECT_EQ(G().Message().lineIndex, 32);
   EXPECT_EQ(Lines().size(), 32u);
   Add("い");  // the page is full
   EXPECT_EQ(Lines().size(), 32u);
-  EXPECT_EQ(Lines().back(), Sj("あ") == Sj("あ") ? "あ" : "");
+  EXPECT_EQ(Lines().back(), "あ");
 
   // Wrapping on the last line drops the character too: the page never scrolls.
   G().ClearMessage(false);
@@ -289,6 +302,25 @@ TEST_F(MessageTest, SpeakerAndVisibilityOpenTheWindow) {
   G().SetSpeaker("", "", "", false);
   G().StepMessageWindow(3);
   EXPECT_EQ(G().WindowOpenCounter(), WindowOpenFrames - 3);
+}
+
+TEST_F(MessageTest, ClearingTheSceneAndTearingDownResetTheWindow) {
+  G().SetWindowStyle(1);
+  G().SetSpeaker(Sj("探偵").c_str(), "", "", true);
+  G().StepMessageWindow(WindowOpenFrames);
+  G().SetWindowHidden(true);
+  G().SetPageVoice("voice\\a.ogg");
+  Add("あ");
+  G().ClearMessageScene();
+  EXPECT_FALSE(G().MessageHoldsText());
+  EXPECT_FALSE(G().IsWindowVisible());
+  EXPECT_EQ(G().WindowOpenCounter(), 0);
+  EXPECT_FALSE(G().IsLineRead(0)) << "the page was not kept";
+  G().ResetMessageWindow();
+  EXPECT_FALSE(G().IsWindowHidden());
+  EXPECT_EQ(G().Message().speaker, "");
+  EXPECT_EQ(G().Message().voice, "");
+  EXPECT_EQ(G().MessageTextRect(), (Rect{8, 40, 128, 112}));  // style 0 again
 }
 
 // Kinsoku, ruby and two sizes as drawn: the golden picture of the text block.
