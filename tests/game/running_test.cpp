@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<JUMP LABEL=inside>\n<EXP EXP=\"never = 1\">\n<LOOP>\n<EXP EXP=\"n = n + 1\">\n"
                  "<IF COND=\"n >= 2\">\n<BREAK>\n<END>\n<LABEL LABEL=inside>\n<EXP EXP=\"m = m + 1\">\n<END>\n",
                  {}, {}, "never=0 n=2 m=2"},
+        FlowCase{"JumpIntoABranchReturnsAfterItsWholeChain",
+                 "<JUMP LABEL=in>\n<IF COND=0>\n<LABEL LABEL=in>\n<EXP EXP=\"a = 1\">\n<END>\n<IF>\n"
+                 "<EXP EXP=\"a = 9\">\n<END>\n<EXP EXP=\"b = 1\">\n",
+                 {}, {}, "a=1 b=1"},
         FlowCase{"JumpBackOutOfAnIfPopsItsEntry",
                  "<LABEL LABEL=top>\n<EXP EXP=\"k = k + 1\">\n<IF COND=\"k < 3\">\n<JUMP LABEL=top>\n<END>\n",
                  {}, {}, "k=3"},
