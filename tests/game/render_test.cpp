@@ -377,6 +377,36 @@ TEST_F(RenderTest, TheDirtySpansAloneRebuildTheFullPictureAfterEveryFrame) {
   }
 }
 
+// The same check over a scenario run by the real tick: after every tick the presented picture,
+// drawn through the dirty spans, equals a full redraw.
+TEST_F(RenderTest, AScenarioPresentsWhatAFullRedrawShowsAfterEveryTick) {
+  for (const char* name : {"old.png", "new.png", "mask.png", "sprite.png"})
+    f_.folder.Write(std::string("scenario/") + name, f_.folder.Read(name));
+  f_.folder.Write("scenario/oracle.adv", test::Sj(
+      "<IMG SRC=old.png EFFECT=FADE TIME=10>\r\n"
+      "<IMG SRC=sprite.png PLACE=PERSON1 EFFECT=MOVE_LEFT TIME=8 X=10 Y=5>\r\n"
+      "<SCROLL PLACE=PERSON1 OFFSETX=12 OFFSETY=3 TIME=6>\r\n"
+      "<WAIT TIME=8>\r\n"
+      "<IMG SRC=new.png EFFECT=BLIND_LEFT TIME=9>\r\n"
+      "<IMG SRC=sprite.png PLACE=PERSON2 EFFECT=MASK MASK=mask.png MASK_GRADATION=40 TIME=8 ASYNC=ON>\r\n"
+      "<SCROLL PLACE=PERSON2 ROTATE=30 TIME=12 LOOP=ON>\r\n"
+      "<WAIT TIME=10>\r\n"
+      "<IMG PLACE=PERSON1 EFFECT=FADE TIME=6>\r\n"
+      "<IMG SRC=old.png EFFECT=SCROLL_RIGHT TIME=7>\r\n"
+      "<WAIT TIME=5>\r\n"));
+  ASSERT_TRUE(g().OpenScript("scenario\\oracle.adv", true));
+  int stale = 0;
+  for (int tick = 0; tick < 90 && g().Document(); ++tick) {
+    f_.fake.clock.now += 17;
+    g().Tick(0, 0);  // renders the dirty spans and presents them
+    const std::vector<std::uint32_t> presented(g().Pixels(), g().Pixels() + kW * kH);
+    if (Frame() != presented && stale++ == 0) ADD_FAILURE() << "tick " << tick << " left stale pixels";
+    g().ClearDirty();
+  }
+  EXPECT_EQ(stale, 0);
+  EXPECT_EQ(g().Document(), nullptr) << "the scenario did not end";
+}
+
 // The tags: defaults, the values they pass and the order their expressions are evaluated in.
 class TagTest : public RenderTest {
  protected:
