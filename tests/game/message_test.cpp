@@ -392,6 +392,40 @@ TEST_F(MessageTest, ScriptTextMovesDownWithTheCharacterThatMustFollow) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"あいうえ", "お」か"}));
 }
 
+// Faces sit at the top-left of "顔" and "顔2", only once the window is fully open.
+class FaceTest : public MessageTest {
+ protected:
+  static std::vector<ArcEntry> Faces() {
+    const std::string scn = Sj("CONTROL\r\n NAME テキスト\r\n POS 8 40 128 112\r\nCONTROL END\r\n"
+                               "CONTROL\r\n NAME 顔\r\n POS 140 10 150 20\r\nCONTROL END\r\n"
+                               "CONTROL\r\n NAME 顔2\r\n POS 160 10 170 20\r\nCONTROL END\r\n");
+    return {{"window\\window.scn", test::Bytes(scn)}};
+  }
+  FaceTest() : MessageTest("", Faces()) {
+    f_.folder.Write("face/a.png", test::WriteRgbaPng(4, 4, std::vector<std::uint32_t>(16, 0xFF00FFFFu)));
+    f_.folder.Write("face/b.png", test::WriteRgbaPng(4, 4, std::vector<std::uint32_t>(16, 0xFFFF8000u)));
+  }
+  std::uint32_t At(int x, int y) { return G().Pixels()[static_cast<std::size_t>(y) * G().Width() + x]; }
+};
+
+TEST_F(FaceTest, FacesDrawAtTheirControlsWhenTheWindowIsOpen) {
+  G().SetSpeaker("", "face\\a.png", "face\\b.png", true);
+  G().StepMessageWindow(WindowOpenFrames - 1);
+  Redraw([&] { G().DrawHud(0, 0); });
+  EXPECT_EQ(At(141, 11), 0u);  // still opening
+  G().StepMessageWindow(1);
+  Redraw([&] { G().DrawHud(0, 0); });
+  EXPECT_EQ(At(140, 10), 0xFF00FFFFu);
+  EXPECT_EQ(At(143, 13), 0xFF00FFFFu);
+  EXPECT_EQ(At(144, 14), 0u);
+  EXPECT_EQ(At(160, 10), 0xFFFF8000u);
+  // The same path again keeps the face; an empty one removes it.
+  const CAnimation* first = G().Message().faces[0].get();
+  G().SetSpeaker("", "face\\a.png", "", true);
+  EXPECT_EQ(G().Message().faces[0].get(), first);
+  EXPECT_EQ(G().Message().faces[1], nullptr);
+}
+
 // The key-wait animation replaces the system cells when the game has one.
 class KeyWaitAnimationTest : public MessageTest {
  protected:
