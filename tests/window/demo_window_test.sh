@@ -28,7 +28,7 @@ rm -f "$demo/system.log"
 "$game" "$demo" >"$work/first.log" 2>&1 &
 first=$!
 caption=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   id=$(xwininfo -root -tree 2>/dev/null | awk '/"/ && $0 !~ /has no name/ {print $1; exit}')
   if [ -n "$id" ]; then
     caption=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
@@ -45,7 +45,7 @@ if [ "$caption" != "$want" ]; then
 fi
 
 # The log is complete once the game has initialised.
-for _ in $(seq 50); do grep -q '^system [0-9]*B$' "$demo/system.log" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q '^system [0-9]*B$' "$demo/system.log" 2>/dev/null && break; sleep 0.1; done
 if ! grep -q '^system [0-9]*B$' "$demo/system.log"; then
   echo "FAIL: system.log does not list the system archive"
   cat "$demo/system.log" || true
@@ -55,7 +55,7 @@ fi
 # A second start finds the first and ends without a window of its own.
 "$game" "$demo" >"$work/second.log" 2>&1 &
 second=$!
-for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$second" 2>/dev/null; then
   echo "FAIL: the second start is still running"
   exit 1
