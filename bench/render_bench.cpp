@@ -1,6 +1,7 @@
 // The render pass at 800 x 600 with seven layers, in ms per frame beside memcpy of the back
-// buffer: a frame in which nothing changes, and a full redraw while the background cross-fades
-// under six half-transparent full-screen layers.
+// buffer: a frame in which nothing changes, a frame that types one character of the message,
+// and a full redraw while the background cross-fades under six half-transparent full-screen
+// layers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,12 +14,36 @@
 #include <vector>
 
 #include "game/game.h"
+#include "host/cp932_literal.h"
+#include "host/font_faces.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
+
+// Round blots for glyphs, so that the bench needs no installed font.
+class BlotFace final : public host::IFontFace {
+ public:
+  explicit BlotFace(int size) : size_(size) {}
+  std::string FamilyName() const override { return "blot"; }
+  int PixelSize() const override { return size_; }
+  bool Render(char32_t ch, std::uint8_t* canvas, int w, int h, int stride) override {
+    const int r = (ch < 0x100 ? size_ / 4 : size_ / 2) - 2, cx = r + 1, cy = size_ / 2;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) canvas[y * stride + x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? 255 : 0;
+    return true;
+  }
+
+ private:
+  int size_;
+};
+
+class BlotFaces final : public host::IFontFaces {
+ public:
+  std::unique_ptr<host::IFontFace> Open(std::string_view, int size) override { return std::make_unique<BlotFace>(size); }
+};
 
 // A 24-bit BMP of noise.
 void WriteBmp(const std::string& path, unsigned seed) {
@@ -42,7 +67,7 @@ void WriteBmp(const std::string& path, unsigned seed) {
 }
 
 struct Scene {
-  explicit Scene(bool simd) : game(machine) {
+  explicit Scene(bool simd) : game((machine.fonts = &faces, machine)) {
     char pattern[] = "/tmp/kov-render-bench-XXXXXX";
     folder = ::mkdtemp(pattern);
     previous = std::filesystem::current_path();
@@ -57,6 +82,13 @@ struct Scene {
     for (int i = 0; i < 8; ++i) WriteBmp("p" + std::to_string(i) + ".bmp", static_cast<unsigned>(i + 1));
     for (int i = 0; i < 7; ++i) Show("p" + std::to_string(i) + ".bmp", i, 0);
     for (int i = 1; i < 7; ++i) game.SetLayerAlpha(i, 160);
+    // A message window with its text box across the bottom of the screen.
+    std::filesystem::create_directories("system/window");
+    std::ofstream("system/window/window.scn", std::ios::binary)
+        << "CONTROL\r\n NAME " << "テキスト"_sj << "\r\n POS 40 460 760 590\r\nCONTROL END\r\n";
+    for (const char* name : {"menu", "message", "date", "click"})
+      std::ofstream(std::string("system/window/") + name + ".scn", std::ios::binary) << "";
+    game.CreateMessageWindow();
   }
   ~Scene() {
     std::filesystem::current_path(previous);
@@ -74,6 +106,7 @@ struct Scene {
     game.Render(0, 0);
     game.ClearDirty();
   }
+  BlotFaces faces;
   host::Host machine;
   CGame game;
   std::filesystem::path folder, previous;
@@ -97,6 +130,30 @@ void BM_FrameThatChangesNothing(benchmark::State& state) {
   Label(state);
 }
 BENCHMARK(BM_FrameThatChangesNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FrameThatTypesOneCharacter(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  const std::string text = "霧ヶ丘の坂の上にある古い事務所"_sj;
+  std::size_t at = 0;
+  s.game.MarkAllDirty();
+  s.Frame();
+  for (auto _ : state) {
+    if (at >= text.size()) {
+      // A new page: cleared and redrawn outside the measured frames.
+      state.PauseTiming();
+      s.game.ClearMessage(false);
+      s.game.MarkAllDirty();
+      s.Frame();
+      at = 0;
+      state.ResumeTiming();
+    }
+    s.game.AddText(text.substr(at, 2).c_str(), 100, 0xFFFFFFFFu, "");
+    at += 2;
+    s.Frame();
+  }
+  Label(state);
+}
+BENCHMARK(BM_FrameThatTypesOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SevenLayersDuringCrossFade(benchmark::State& state) {
   Scene s(state.range(0) != 0);
