@@ -515,6 +515,23 @@ TEST(Running, AMapReturnsToItselfLaterThenToItsCaller) {
   EXPECT_TRUE(r.g().CallStack().empty());
 }
 
+TEST(Running, WithoutActionPointsTheMapIsLeftForItsCaller) {
+  Runner r("AP,あり\n");
+  r.Write("place.adv", "<EXP EXP=\"p = 1\">\n");
+  ASSERT_TRUE(r.Start("<EXP EXP=\"AP = 0\"><MAP SRC=town.csv><EXP EXP=\"refused = 1\">"
+                      "<EXP EXP=\"AP = 1\"><MAP SRC=town.csv><EXP EXP=\"back = 1\">" + kEnd));
+  r.Updates(1);
+  EXPECT_EQ(r.g().GetInt("refused"), 1);  // no action points: no map
+  ASSERT_EQ(r.g().Mode(), MODE_MAP);
+  ASSERT_TRUE(r.g().OpenScript("scenario\\place.adv", true));
+  r.g().SetInt("AP", 0);  // the map used up the last point
+  r.g().SetMode(MODE_SCRIPT);
+  ASSERT_TRUE(r.Play());
+  EXPECT_EQ(r.g().GetInt("p"), 1);
+  EXPECT_EQ(r.g().GetInt("back"), 1);
+  EXPECT_TRUE(r.g().CallStack().empty());
+}
+
 TEST(Running, TheGameStartsWithItsStartScript) {
   Runner r("開始スクリプト,scenario\\first.adv\n");
   r.Write("first.adv", "<EXP EXP=\"f = 1\"><KEYWAIT>\n");
