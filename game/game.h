@@ -358,7 +358,7 @@ class CGame : public CDisplay, public CVariableStore {
       return game_.GetClassSetting(key, cls, "");
     }
     int GetClassVolume(SoundVolumeClass c) override;
-    bool IsSkipping() override { return game_.waits_.skip; }
+    bool IsSkipping() override { return game_.IsSkipping(); }
     bool IsWaitCancelled() override { return game_.waits_.waitCancelled; }
     SoundClassEntry GetVoiceClass(int c) override;
     SoundClassEntry GetSystemVoiceClass(int c) override;

@@ -4,6 +4,7 @@
 
 #include "host/cp932_literal.h"
 #include "host/random.h"
+#include "platform/animation.h"
 #include "platform/arc_manager.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -28,17 +29,16 @@ bool CGame::Initialize() {
   }
   SetActive(false);
   StartSound();
-  CreateMessageWindow();
+  CreateMessageWindow();  // glyph caches, system pictures, window layouts
   SetBaseFolder(GetRootFolder());
+  BlinkPattern = GetSetting("目パチ"_sj, "") == "短"_sj ? 1 : 0;
   InitializeLayers();
   clock_.paused = false;
   waits_.skip = false;
   waits_.autoMode = false;
-  // Until the title screen plays it, the title music starts with the game.
-  PlayBgm("タイトルBGM"_sj);
+  StartFirstScript();
   SaveSystemData();
   SetActive(true);
-  StartFirstScript();
   ResetFrameClock();
   CloseLog();
   return true;
@@ -55,9 +55,13 @@ void CGame::Shutdown() {
 }
 
 void CGame::ClearScene() {
+  SetEffect(0);
+  SetColorMap(0);
   SetMode(MODE_SCRIPT);
-  ClearLayers();
+  ClearMessageScene();
+  waits_.choices.clear();
   waits_.autoCounter = 0;
+  ClearLayers();
 }
 
 int CGame::ResetForNewGame() {
@@ -68,6 +72,7 @@ int CGame::ResetForNewGame() {
     else it = variables_.ints.erase(it);
   }
   variables_.eventSeen.clear();
+  saves_.single = SaveSnapshot();
   return 0;
 }
 
@@ -79,6 +84,7 @@ int CGame::TearDown() {
   waits_.skip = false;
   waits_.autoMode = false;
   waits_.waitCancelled = false;
+  ResetMessageWindow();
   ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);

@@ -16,6 +16,7 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
 
 void CGame::SetMode(GameMode mode) {
   const GameMode old = modes_.mode;
+  if (old == MODE_TRANSITION_IN) SetEffect(0);
   SetTask(nullptr);
   if (GetConfig(CFG_SKIP_CONTINUE) == 1 &&
       (old == MODE_CHOICE || old == MODE_CLICK_REGION || old == MODE_MAP || old == MODE_TIMER_SELECT)) {

@@ -368,7 +368,6 @@ void CGame::RunScript(int frames, int x, int y) {
   if ((m == MODE_TEXT || m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT) && IsSkipping()) Decide();
   int steps = 0;
   while (frames > 0 || modes_.mode == MODE_SCRIPT) {
-    StepModeWait(frames, x, y);
     frames = UpdateWait(frames, x, y);
     if (!script_.document) break;
     if (modes_.mode == MODE_SCRIPT && script_.line >= script_.document->GetCount()) {

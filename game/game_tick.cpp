@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/random.h"
 #include "platform/engine_globals.h"
 
 int CGame::FrameDifference(std::uint64_t earlier, std::uint64_t later) {
@@ -28,13 +29,14 @@ bool CGame::Tick(int x, int y) {
   Update(frames, x, y);
   AnimateLayers(frames);
   if (modes_.mode == MODE_MOVIE) return true;
-  Render();
+  Render(x, y);
   if (clock_.resetPending) {
     const std::uint64_t later = host_.clock->NowMs();
     clock_.frameDebt += FrameDifference(clock_.previousTick, later);
     clock_.previousTick = later;
     clock_.resetPending = false;
   }
+  Present();
   return true;
 }
 
@@ -44,7 +46,8 @@ void CGame::Redraw(int x, int y) {
     return;
   }
   MarkAllDirty();
-  Render();
+  Render(x, y);
+  Present();
 }
 
 void CGame::SetPaused(bool paused) { clock_.paused = paused; }
@@ -59,6 +62,8 @@ int CGame::ResetFrameClock() {
 }
 
 void CGame::Update(int frames, int x, int y) {
+  // Layers in a transition or animating mark what they will change.
+  InvalidateLayers();
   // The screen task; a finished task gives the game back to the script.
   if (modes_.task) {
     if (modes_.task->Update(frames, x, y) != 0) return;
@@ -68,11 +73,22 @@ void CGame::Update(int frames, int x, int y) {
 }
 
 int CGame::UpdateWait(int frames, int x, int y) {
+  const int given = frames;
+  // The mouth moves while a voice plays or text types out, stepping every 8 frames.
+  if (((clock_.frameCounter + static_cast<std::uint32_t>(frames)) ^ clock_.frameCounter) & ~7u) {
+    std::lock_guard<std::recursive_mutex> lock(sound_.SoundLock());
+    const bool speaking = sound_.IsChannelPlaying(CHANNEL_VOICE) || modes_.mode == MODE_TEXT;
+    SetMouthFrame(speaking ? host::Random() * 3 / 32768 : 0);
+  }
   clock_.frameCounter += static_cast<std::uint32_t>(frames);
+  StepModeWait(frames, x, y);
   if (modes_.waitLength != 0) {
     const int step = std::min(modes_.waitLength - modes_.waitElapsed, frames);
     modes_.waitElapsed += step;
-    if (waits_.skip) modes_.waitElapsed = modes_.waitLength;
+    if (IsSkipping()) {
+      modes_.waitElapsed = modes_.waitLength;
+      EndLayerTransitions();
+    }
     frames -= step;
     if (modes_.waitElapsed >= modes_.waitLength) {
       switch (modes_.mode) {
@@ -96,5 +112,8 @@ int CGame::UpdateWait(int frames, int x, int y) {
   } else if (modes_.mode != MODE_SCRIPT) {
     frames = 0;
   }
+  const int used = given - frames;
+  StepMessageWindow(used);
+  StepLayerTransitions(used);
   return frames;
 }
