@@ -94,6 +94,13 @@ class CGame : public CDisplay, public CVariableStore {
   void ReadSlotTable();
   void ReadSlotHeader(int slot);
   bool LoadSlotThumbnail(int slot);  // the file's thumbnail into the slot's entry
+  // A game into a slot (numbered, quick, ring, single); false, with the player told, when it
+  // could not be stored.
+  bool SaveGame(int slot);
+  // A game from a slot; false leaves the game as it was.
+  bool LoadGame(int slot);
+  // A frame rendered for a thumbnail, reduced to w x h; empty without a screen.
+  std::vector<std::uint32_t> RenderThumbnail(int w, int h);
   // -- end of saves
 
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
@@ -244,6 +251,11 @@ class CGame : public CDisplay, public CVariableStore {
   // the token itself (the hero's names come later).
   std::string ExpandNameToken(const std::string& token) const;
   // -- end of render pass
+
+  // The choice window (game_hud.cpp).
+  void DrawChoiceWindow();
+  void StepChoiceWindow(int frames);
+  int ChoiceCounter() const { return waits_.choiceCounter; }
 
   // Message pages and the message window (game_message.cpp).
   void CreateMessageWindow();   // glyph caches, system pictures and window layouts (Initialize)

@@ -64,6 +64,7 @@ int CGame::ResetFrameClock() {
 void CGame::Update(int frames, int x, int y) {
   // Layers in a transition or animating mark what they will change.
   InvalidateLayers();
+  StepChoiceWindow(frames);
   // The screen task; a finished task gives the game back to the script.
   if (modes_.task) {
     if (modes_.task->Update(frames, x, y) != 0) return;

@@ -87,4 +87,5 @@ struct WaitState {
   std::uint32_t choiceFlags = 0xFFFFFFFFu;  // bit 0 decide sound, bit 1 cursor sound
   std::unique_ptr<CSceneLayout> customChoiceLayout;
   bool unskippable = false;     // the last WaitFrames was forced
+  int choiceCounter = 0;  // the choice window opens over WindowOpenFrames
 };

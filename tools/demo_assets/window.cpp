@@ -5,6 +5,7 @@
 //   system/window/window.scn    the window layout: text area, name, click-wait corner, buttons
 //   system/window/window1.scn   the second window style: the same window at the top
 //   system/window/keywait.png, keywait.anm   the click-wait icon: a small diamond that bobs
+//   system/window/select.png, select.scn   the choice window and its list of options
 //   system/window/menu.scn, message.scn, date.scn, click.scn   plain layouts of the other
 //                               windows, so that the game finds every window it loads
 #include <png.h>
@@ -257,6 +258,12 @@ int main(int argc, char** argv) {
   ok = WriteText(dir / "keywait.anm", kKeyWaitAnm) && ok;
   ok = WriteText(dir / "window.scn", WindowLayout("window.png", 0)) && ok;
   ok = WriteText(dir / "window1.scn", WindowLayout("window1.png", -380)) && ok;
+  // The choice window: a panel in the middle of the screen whose list holds the options.
+  Canvas choice(kScreenW, kScreenH);
+  choice.RoundRect(200, 170, 600, 380, 10, {0.55, 0.62, 0.78, 0.85});
+  choice.RoundRect(202, 172, 598, 378, 8, {0.05, 0.07, 0.14, 0.82});
+  ok = choice.WritePng(dir / "select.png") && ok;
+  ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
   // The other windows, until their screens draw pictures of their own.
   ok = WriteText(dir / "menu.scn", "SIZE 800 600\r\n" + Control("選択肢", 300, 180, 500, 420)) && ok;
   ok = WriteText(dir / "message.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 220, 600, 260) +

@@ -1,0 +1,58 @@
+#include <algorithm>
+#include <string>
+
+#include "game/game.h"
+#include "host/cp932_literal.h"
+#include "platform/engine_globals.h"
+
+void CGame::StepChoiceWindow(int frames) {
+  const int before = waits_.choiceCounter;
+  if (modes_.mode == MODE_CHOICE) waits_.choiceCounter = std::min(WindowOpenFrames, before + frames);
+  else waits_.choiceCounter = std::max(0, before - frames);
+  if (waits_.choiceCounter != before)
+    if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
+}
+
+void CGame::DrawChoiceWindow() {
+  CSceneLayout* layout = ActiveChoiceLayout();
+  const int c = waits_.choiceCounter;
+  if (!layout || c == 0 || WindowOpenFrames <= 0) return;
+  const auto& choices = waits_.choices;
+  const float a = static_cast<float>(c) / static_cast<float>(WindowOpenFrames);
+
+  // The background, the unnamed controls, and the controls named for each choice's state.
+  layout->DrawControl(-1, a, 0, 0);
+  for (int i = 0; i < layout->ControlCount(); ++i) {
+    const std::string& name = layout->Control(i).name;
+    bool draw = name.empty();
+    for (std::size_t j = 0; j < choices.size() && !draw; ++j) {
+      const bool hovered = static_cast<int>(j) == waits_.hovered;
+      const std::string window = "ウィンドウ"_sj + std::to_string(j) +
+                                 (hovered ? "(選択)"_sj : "(非選択)"_sj);
+      const std::string option = std::string(hovered ? "選択:"_sj : "非選択:"_sj) + choices[j].text;
+      draw = name == window || name == option;
+    }
+    if (draw) layout->DrawControl(i, a, 0, 0);
+  }
+  if (c != WindowOpenFrames) return;
+
+  // The texts, once the window stands open: centred lines in "選択肢", and in "選択肢%d".
+  CGlyphCache* font = GlyphCache(FONT_100);
+  if (!font) return;
+  const Rect list = layout->GetNamedControlRect("選択肢"_sj);
+  const int pitch = settings_.lineSpacing;
+  int top = (list.top + list.bottom - static_cast<int>(choices.size()) * pitch) / 2;
+  for (std::size_t j = 0; j < choices.size(); ++j) {
+    const std::string& text = choices[j].text;
+    const std::uint32_t colour = IsLineRead(choices[j].line - 1) ? settings_.readChoiceColor : settings_.fontColor;
+    const Size size = font->MeasureString(text);
+    if (!list.Empty()) {
+      if (static_cast<int>(j) == waits_.hovered) DrawHighlightBar(list.left, top, list.right - list.left, pitch);
+      font->DrawString((list.left + list.right - size.cx) / 2, top + (pitch - size.cy) / 2, text, colour);
+    }
+    const Rect own = layout->GetNamedControlRect(("選択肢"_sj + std::to_string(j)).c_str());
+    if (!own.Empty())
+      font->DrawString((own.left + own.right - size.cx) / 2, (own.top + own.bottom - size.cy) / 2, text, colour);
+    top += pitch;
+  }
+}
