@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "game/system_commands.h"
+#include "host/safe_file.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 
@@ -188,6 +189,29 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     SetSkip(false);
     MarkAllDirty();
     return;
+  }
+  // Quick save and quick load on their shortcut keys (keys bound with shift are left to the
+  // system screens, which know the shift state).
+  if (first && !Task()) {
+    ShortcutKey save, load;
+    for (int i = 0; i < kShortcutCount; ++i) {
+      if (ShortcutTable()[i].command == CMD_QUICK_SAVE) save = ShortcutKeys()[i];
+      if (ShortcutTable()[i].command == CMD_QUICK_LOAD) load = ShortcutKeys()[i];
+    }
+    if (save.key != 0 && key == save.key && !save.shift) {
+      SaveGame(SLOT_QUICK);
+      return;
+    }
+    if (load.key != 0 && key == load.key && !load.shift) {
+      const auto path = SlotFilePath(SLOT_QUICK, false);
+      if (!path || !host::FileExists(*path)) {
+        if (host_.messageBox)
+          host_.messageBox->Show("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
+        return;
+      }
+      LoadGame(SLOT_QUICK);
+      return;
+    }
   }
   switch (modes_.mode) {
     case MODE_CHOICE:

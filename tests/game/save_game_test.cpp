@@ -1,0 +1,304 @@
+// Games saved into slots and loaded back: the demo resumes at the same line, text, pictures and
+// music in a new game object; failed saves keep the old file; bad bodies change nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "game/game_save.h"
+#include "game/system_commands.h"
+#include "game_fixture.h"
+#include "host/cp932_literal.h"
+#include "host/safe_file.h"
+#include "platform/engine_globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Demo {
+  Demo() : f("") {
+    const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".adv") f.folder.Write("scenario/" + e.path().filename().string(), test::Sj(ReadText(e.path())));
+    Restart();
+  }
+  // A new game object over the same folder, as after quitting and starting again.
+  void Restart() {
+    f.game.reset();
+    f.game = std::make_unique<CGame>(f.fake.host);
+    EXPECT_TRUE(f.game->LoadSettings());
+    f.game->InitializeLayers();
+  }
+  CGame& g() { return *f.game; }
+  // Runs until the n-th click wait from here.
+  void RunToClick(int n) {
+    for (int i = 0; i < 5000 && g().Document(); ++i) {
+      g().Update(1, 0, 0);
+      if (g().Mode() == MODE_CLICK_WAIT || g().Mode() == MODE_PAGE_WAIT) {
+        if (--n == 0) return;
+        g().Decide();
+      } else if (g().Mode() == MODE_CHOICE) {
+        return;
+      }
+    }
+  }
+  test::GameFixture f;
+};
+
+// What the player sees and hears, and where the script stands.
+struct Observed {
+  std::string script;
+  int line, element;
+  MessageLines lines;
+  std::string speaker;
+  bool visible;
+  std::vector<std::string> layers;
+  std::map<int, std::string> looping;
+  int effect;
+  GameDateTime date;
+  std::string title;
+  int visits;
+  bool operator==(const Observed&) const = default;
+};
+
+Observed Observe(CGame& g) {
+  Observed o{g.ScriptName(), g.CurrentLine(), g.ElementPosition(), g.Message().lines, g.Message().speaker,
+             g.IsWindowVisible(), {}, g.Sound().LoopingFiles(), g.ScreenEffect().effect, g.GameDate(), g.SaveTitle(),
+             g.GetInt("visits")};
+  for (int i = 0; i < LayerCount; ++i) o.layers.push_back(g.LayerImage(i) ? g.LayerImage(i)->Path() : "");
+  return o;
+}
+
+std::vector<std::uint8_t> QuickFile(CGame& g) {
+  return host::ReadWholeFile(*g.SlotFilePath(SLOT_QUICK, false), kMaxSaveFileSize).value_or(std::vector<std::uint8_t>{});
+}
+
+TEST(SaveGame, DemoResumesInANewGameObject) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_EQ(d.g().Mode(), MODE_CLICK_WAIT);
+  const Observed before = Observe(d.g());
+  ASSERT_FALSE(before.layers[0].empty());
+  ASSERT_FALSE(before.looping.empty());
+  ASSERT_FALSE(before.lines[0].empty());
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  EXPECT_EQ(Observe(d.g()), before) << "saving changed the game";
+  EXPECT_TRUE(d.f.fake.messageBox.shown.empty());
+  // What the original game shows after the next click.
+  d.g().Decide();
+  d.RunToClick(1);
+  const Observed next = Observe(d.g());
+  const std::vector<std::uint8_t> file = QuickFile(d.g());
+
+  d.Restart();
+  ASSERT_TRUE(d.g().LoadGame(SLOT_QUICK));
+  const Observed after = Observe(d.g());
+  EXPECT_EQ(after.script, before.script);
+  EXPECT_EQ(after.line, before.line);
+  EXPECT_EQ(after.element, before.element);
+  EXPECT_EQ(after.lines, before.lines);
+  EXPECT_EQ(after.layers, before.layers);
+  EXPECT_EQ(after.looping, before.looping);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(d.g().Mode(), MODE_CLICK_WAIT);
+  // Saved again at once, the file comes out byte for byte the same.
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  EXPECT_EQ(QuickFile(d.g()), file);
+  // And the story goes on as it did.
+  d.g().Decide();
+  d.RunToClick(1);
+  EXPECT_EQ(Observe(d.g()), next);
+}
+
+TEST(SaveGame, PathsStayRootRelativeWithBackslashes) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
+  auto reader = CSaveReader::FromSnapshot(d.g().Saves().ring.Entry(0));
+  ASSERT_TRUE(reader);
+  std::vector<std::string> names;
+  for (const SaveChunk& c : reader->Chunks()) {
+    CByteReader in = reader->Payload(c);
+    if (c.tag == game_save::kCallStack) {
+      ReadInvertedInt(in);
+      names.push_back(ReadInvertedString(in));
+    } else if (c.tag == game_save::kSounds) {
+      ReadInvertedInt(in);
+      names.push_back(ReadInvertedString(in));
+    }
+  }
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "scenario\\mainScript.adv");
+  EXPECT_EQ(names[1], "bgm\\theme.ogg");
+}
+
+TEST(SaveGame, ChunkOrderOfAClickWait) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_SINGLE));
+  auto reader = CSaveReader::FromSnapshot(d.g().Saves().single);
+  ASSERT_TRUE(reader);
+  std::string tags;
+  std::uint32_t last = 0;
+  for (const SaveChunk& c : reader->Chunks()) {
+    if (c.tag == last && c.tag == game_save::kText) continue;
+    last = c.tag;
+    tags.append(reinterpret_cast<const char*>(&c.tag), 4);
+    tags += ' ';
+  }
+  // The layers: the background and PERSON1.
+  EXPECT_EQ(tags,
+            "VAR  EVNT STAC PRGR SCRP MBGM KEYW TEXT LAY2 LAY2 WIND DWIN DATE TITL CPTR SND2 LSTV ETC1 ");
+}
+
+TEST(SaveGame, FailedSaveKeepsTheOldFileAndSaysSo) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_TRUE(d.g().SaveGame(0));
+  const std::string path = *d.g().SlotFilePath(0, false);
+  const auto old = host::ReadWholeFile(path, kMaxSaveFileSize);
+  ASSERT_TRUE(old);
+  d.g().Decide();
+  d.RunToClick(1);
+  for (host::WriteStep failing : {host::WriteStep::kOpen, host::WriteStep::kWrite, host::WriteStep::kRename}) {
+    host::SetWriteFaultHook([&](host::WriteStep step, std::size_t) { return step != failing || path.empty(); });
+    d.f.fake.messageBox.shown.clear();
+    // system.dat is written first and fails the same way; the save itself must fail too.
+    EXPECT_FALSE(d.g().SaveGame(0));
+    host::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(host::ReadWholeFile(path, kMaxSaveFileSize), old);
+    ASSERT_FALSE(d.f.fake.messageBox.shown.empty());
+    EXPECT_EQ(d.f.fake.messageBox.shown.back().text, "セーブに失敗しました"_sj);
+  }
+}
+
+TEST(SaveGame, LoadWithoutAScriptToResumeChangesNothing) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  fs::remove("scenario/mainScript.adv");
+  d.g().Decide();
+  d.RunToClick(1);
+  const Observed before = Observe(d.g());
+  const GameMode mode = d.g().Mode();
+  EXPECT_FALSE(d.g().LoadGame(SLOT_QUICK));
+  EXPECT_EQ(Observe(d.g()), before);
+  EXPECT_EQ(d.g().Mode(), mode);
+  ASSERT_EQ(d.f.fake.messageBox.shown.size(), 1u);
+  EXPECT_EQ(d.f.fake.messageBox.shown[0].caption, "ロード"_sj);
+}
+
+TEST(SaveGame, DamagedBodyChangesNothing) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
+  // A body cut inside a chunk that is late in the walk, the end chunk rebuilt after it.
+  std::vector<std::uint8_t> body = d.g().Saves().ring.Entry(0).body;
+  auto reader = CSaveReader::FromSnapshot(d.g().Saves().ring.Entry(0));
+  std::size_t dateAt = 0, dateSize = 0;
+  for (const SaveChunk& c : reader->Chunks())
+    if (c.tag == game_save::kDate) dateAt = c.offset, dateSize = c.size;
+  ASSERT_GT(dateSize, 4u);
+  // Shorten the date chunk's stated length by one byte and drop that byte.
+  body.erase(body.begin() + static_cast<std::ptrdiff_t>(dateAt + dateSize - 1));
+  std::uint32_t len = 0;
+  std::memcpy(&len, &body[dateAt - 4], 4);
+  len = ~(~len - 1);
+  std::memcpy(&body[dateAt - 4], &len, 4);
+  d.g().Saves().ring.Clear();
+  d.g().Saves().ring.Push(body);
+  d.g().Decide();
+  d.RunToClick(1);
+  const Observed before = Observe(d.g());
+  EXPECT_FALSE(d.g().LoadGame(SLOT_RING));
+  EXPECT_EQ(Observe(d.g()), before);
+  EXPECT_EQ(d.g().Saves().ring.Count(), 1);
+}
+
+TEST(SaveGame, ChoiceFromTheRingAndSharedVariables) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(100);  // stops at the first choice
+  ASSERT_EQ(d.g().Mode(), MODE_CHOICE);
+  const std::size_t choices = d.g().Choices().size();
+  ASSERT_GT(choices, 1u);
+  d.g().SetInt("loose", 7);
+  d.g().RestoreScreenEffect(3, 0xFF112233u, 2, 1);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
+  d.g().SetEffect(0);
+  d.g().SetInt("loose", 9);
+  d.g().SetInt("later", 1);
+  d.g().SetHoveredEntry(1);
+  d.g().Decide();
+  d.RunToClick(1);
+  ASSERT_NE(d.g().Mode(), MODE_CHOICE);
+  ASSERT_TRUE(d.g().LoadGame(SLOT_RING));
+  EXPECT_EQ(d.g().Mode(), MODE_CHOICE);
+  EXPECT_EQ(d.g().Choices().size(), choices);
+  EXPECT_EQ(d.g().GetInt("loose"), 7);
+  EXPECT_FALSE(d.g().HasVariable("later"));
+  EXPECT_TRUE(d.g().Saves().ring.Empty());
+  EXPECT_EQ(d.g().ScreenEffect().effect, 3);
+  EXPECT_EQ(d.g().ScreenEffect().colour, 0xFF112233u);
+  EXPECT_EQ(d.g().ScreenEffect().place, 2);
+  // The single snapshot blocks the ring.
+  ASSERT_TRUE(d.g().SaveGame(SLOT_SINGLE));
+  EXPECT_FALSE(d.g().SaveGame(SLOT_RING));
+}
+
+TEST(SaveGame, ThumbnailOfANumberedSave) {
+  Demo d;
+  d.g().CreateBackBuffer(ScreenWidth, ScreenHeight);
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  d.g().Saves().thumbnailWidth = ScreenWidth / 4;
+  d.g().Saves().thumbnailHeight = ScreenHeight / 4;
+  ASSERT_TRUE(d.g().SaveGame(1));
+  ASSERT_GT(d.g().Saves().slots.size(), 1u);
+  const SaveSlotInfo& info = d.g().Saves().slots[1];
+  EXPECT_EQ(info.used, 1);
+  ASSERT_TRUE(info.thumbnail);
+  EXPECT_EQ(info.thumbnail->Width(), ScreenWidth / 4);
+  EXPECT_EQ(d.g().LastSlot(), 1);
+  auto reader = CSaveReader::OpenFile(*d.g().SlotFilePath(1, false));
+  ASSERT_TRUE(reader);
+  auto t = ParseSlotThumbnail(*reader);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width, ScreenWidth / 4);
+  for (std::uint32_t p : t->pixels) ASSERT_EQ(p >> 24, 0xFFu);
+}
+
+TEST(SaveGame, QuickKeys) {
+  Demo d;
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  // The settings leave the defaults: S saves, L loads.
+  const int save = 'S', load = 'L';
+  d.g().OnKeyDown(load, 1, 0);
+  ASSERT_EQ(d.f.fake.messageBox.shown.size(), 1u);
+  EXPECT_EQ(d.f.fake.messageBox.shown[0].text, "クイックセーブのデータがありません"_sj);
+  EXPECT_EQ(d.f.fake.messageBox.shown[0].caption, "クイックロード"_sj);
+  const Observed before = Observe(d.g());
+  d.g().OnKeyDown(save, 1, 0);
+  EXPECT_TRUE(d.g().QuickSaveExists());
+  d.g().Decide();
+  d.RunToClick(1);
+  ASSERT_NE(Observe(d.g()), before);
+  d.g().OnKeyDown(load, 1, 0);
+  EXPECT_EQ(Observe(d.g()), before);
+}
+
+}  // namespace
