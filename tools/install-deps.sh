@@ -8,7 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb x11-utils xauth
+  xvfb x11-utils xauth xdotool imagemagick
   manpages-ja
 )
 missing=()
