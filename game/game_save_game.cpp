@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 
 #include "game/game.h"
 #include "game/game_save.h"
@@ -57,7 +58,6 @@ struct StagedGame {
   std::optional<int> colorMap;
   std::vector<std::pair<int, int>> alphas;
   std::optional<std::array<int, 4>> effect;
-  std::optional<std::string> inputWord;
   bool windowVisible = false;
   int windowStyle = 0;
   std::string speaker;
@@ -221,10 +221,13 @@ bool CGame::SaveGame(int slot) {
   w.Int(caseNumber);
   w.EndChunk();
   w.BeginChunk(kSounds);
-  for (const auto& [channel, path] : sound_.LoopingFiles()) {
-    w.Int(channel);
-    w.String(Cut255(Relative(path)));
-    w.Int(channel >= 0 && channel < CHANNEL_COUNT ? sound_.Channel(channel).targetVolume : 100);
+  {
+    std::lock_guard<std::recursive_mutex> soundLock(sound_.SoundLock());
+    for (const auto& [channel, path] : sound_.LoopingFiles()) {
+      w.Int(channel);
+      w.String(Cut255(Relative(path)));
+      w.Int(channel >= 0 && channel < CHANNEL_COUNT ? sound_.Channel(channel).targetVolume : 100);
+    }
   }
   w.EndChunk();
   w.BeginChunk(kLastVoice);
@@ -271,16 +274,16 @@ bool CGame::SaveGame(int slot) {
 
 std::vector<std::uint32_t> CGame::RenderThumbnail(int w, int h) {
   if (Width() != ScreenWidth || Height() != ScreenHeight || !Pixels()) return {};
-  const bool paused = clock_.paused;
-  const int choiceCounter = message_.openCounter;
-  clock_.paused = true;
+  // The choice window is drawn fully open; the pointer stands outside every control.
+  const int choiceCounter = waits_.choiceCounter;
+  if (modes_.mode == MODE_CHOICE) waits_.choiceCounter = WindowOpenFrames;
   SetThumbnailRender(true);
   MarkAllDirty();
   Render(ScreenWidth, ScreenHeight);
+  // The next frame redraws what the player sees.
   MarkAllDirty();
   SetThumbnailRender(false);
-  clock_.paused = paused;
-  message_.openCounter = choiceCounter;
+  waits_.choiceCounter = choiceCounter;
   return ReduceToThumbnail(Pixels(), ScreenWidth, ScreenHeight, ScreenWidth, w, h);
 }
 
@@ -410,10 +413,6 @@ bool CGame::LoadGame(int slot) {
       for (int& v : e) v = ReadInvertedInt(in);
       if (!in.Ok()) return false;
       if (e[0] > 0) s.effect = e;
-    } else if (tag == kInputWord) {
-      std::string word = ReadInvertedString(in);
-      if (!in.Ok()) return false;
-      s.inputWord = std::move(word);
     } else if (tag == kWindow) {
       const int visible = ReadInvertedInt(in);
       const int style = ReadInvertedInt(in);

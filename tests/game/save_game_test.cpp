@@ -107,6 +107,7 @@ TEST(SaveGame, DemoResumesInANewGameObject) {
   EXPECT_EQ(after.lines, before.lines);
   EXPECT_EQ(after.layers, before.layers);
   EXPECT_EQ(after.looping, before.looping);
+  EXPECT_EQ(d.g().Sound().Channel(1).targetVolume, 80);  // the demo's music at its volume
   EXPECT_EQ(after, before);
   EXPECT_EQ(d.g().Mode(), MODE_CLICK_WAIT);
   // Saved again at once, the file comes out byte for byte the same.
