@@ -466,6 +466,12 @@ bool CGame::LoadGame(int slot) {
     }
     // The case and thumbnail chunks, and chunks of other kinds, are skipped.
   }
+  // Choices and click regions lead into the resumed script: targets past its end are dropped.
+  if (!s.frames.empty() && s.frames.back().document) {
+    const int count = s.frames.back().document->GetCount();
+    std::erase_if(s.choices, [&](const ChoiceItem& c) { return c.line > count; });
+    std::erase_if(s.regions, [&](const ClickRegion& r) { return r.line > count; });
+  }
   // The game resumes from the top frame: without a script (or map) to go back to, nothing changes.
   if (s.frames.empty() || (s.frames.back().kind == 0 && !s.frames.back().document)) {
     if (host_.messageBox)

@@ -23,7 +23,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 struct Demo {
-  Demo() : f("") {
+  explicit Demo(const std::string& settings = "") : f(settings) {
     const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".adv") f.folder.Write("scenario/" + e.path().filename().string(), test::Sj(ReadText(e.path())));
@@ -280,6 +280,29 @@ TEST(SaveGame, ThumbnailOfANumberedSave) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->width, ScreenWidth / 4);
   for (std::uint32_t p : t->pixels) ASSERT_EQ(p >> 24, 0xFFu);
+}
+
+TEST(SaveGame, MapFrameReentersTheMapWithoutTheTimePassing) {
+  Demo d("時間経過,1:30\r\n");
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  const int line = d.g().CurrentLine();
+  d.g().GotoMap("map\\town.txt", 2, "bgm\\town.ogg", false);
+  ASSERT_EQ(d.g().Mode(), MODE_MAP);
+  const GameDateTime date = d.g().GameDate();
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  const std::vector<std::uint8_t> file = QuickFile(d.g());
+  d.Restart();
+  ASSERT_TRUE(d.g().LoadGame(SLOT_QUICK));
+  EXPECT_EQ(d.g().Mode(), MODE_MAP);
+  EXPECT_EQ(d.g().ScriptName(), "map\\town.txt");
+  EXPECT_EQ(d.g().MapBgm(), "bgm\\town.ogg");
+  EXPECT_EQ(d.g().MapJump(), 0);
+  EXPECT_EQ(d.g().GameDate(), date);
+  ASSERT_EQ(d.g().CallStack().size(), 1u);  // the demo's script waits under the map
+  EXPECT_EQ(d.g().CallStack()[0].line, line);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  EXPECT_EQ(QuickFile(d.g()), file);
 }
 
 TEST(SaveGame, QuickKeys) {
