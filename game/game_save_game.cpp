@@ -262,7 +262,8 @@ bool CGame::SaveGame(int slot) {
   }
   if (slot >= 0) {
     ReadSlotHeader(slot);
-    if (static_cast<std::size_t>(slot) < saves_.slots.size() && thumbnail)
+    // The entry's old picture goes in any case: it showed the file that was replaced.
+    if (static_cast<std::size_t>(slot) < saves_.slots.size())
       saves_.slots[static_cast<std::size_t>(slot)].thumbnail = std::move(thumbnail);
   }
   if (file) {

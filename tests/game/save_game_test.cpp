@@ -280,6 +280,10 @@ TEST(SaveGame, ThumbnailOfANumberedSave) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->width, ScreenWidth / 4);
   for (std::uint32_t p : t->pixels) ASSERT_EQ(p >> 24, 0xFFu);
+  // Saved again with no thumbnail control: the entry no longer shows the replaced file's picture.
+  d.g().Saves().thumbnailWidth = d.g().Saves().thumbnailHeight = 0;
+  ASSERT_TRUE(d.g().SaveGame(1));
+  EXPECT_FALSE(d.g().Saves().slots[1].thumbnail);
 }
 
 TEST(SaveGame, MapFrameReentersTheMapWithoutTheTimePassing) {
