@@ -51,6 +51,7 @@ struct StagedGame {
   bool hasRegions = false, hasChoices = false, hasClickWait = false;
   std::vector<ClickRegion> regions;
   std::vector<ChoiceItem> choices;
+  std::optional<std::pair<std::string, int>> choiceLayout;  // SELECT_SCREEN: path, flags
   int clickWaitLine = 0;
   bool clickWaitCursor = false;
   std::array<MessageLine, kMessageLines> lines;
@@ -136,6 +137,12 @@ bool CGame::SaveGame(int slot) {
       w.Int(r.place);
       w.Int(r.line);
     }
+    w.EndChunk();
+  }
+  if (waits_.customChoiceLayout) {
+    w.BeginChunk(kChoiceLayout);
+    w.String(Cut255(Relative(waits_.customChoiceLayout->GetFileName())));
+    w.Int(static_cast<std::int32_t>(waits_.choiceFlags));
     w.EndChunk();
   }
   if (modes_.mode == MODE_CHOICE) {
@@ -361,6 +368,11 @@ bool CGame::LoadGame(int slot) {
         if (r.line >= 0 && r.place >= 0 && r.place < LayerCount) s.regions.push_back(r);
       }
       s.hasRegions = true;
+    } else if (tag == kChoiceLayout) {
+      std::string path = ReadInvertedString(in);
+      const int flags = ReadInvertedInt(in);
+      if (!in.Ok()) return false;
+      if (!path.empty()) s.choiceLayout = std::make_pair(ResolvePath(path), flags);
     } else if (tag == kChoices) {
       while (in.Remaining() > 0) {
         ChoiceItem c;
@@ -508,6 +520,10 @@ bool CGame::LoadGame(int slot) {
   if (s.hasRegions) {
     waits_.regions = std::move(s.regions);
     SetMode(MODE_CLICK_REGION);
+  }
+  if (s.choiceLayout) {
+    SetChoiceLayout(s.choiceLayout->first.c_str(), -1);
+    waits_.choiceFlags = static_cast<std::uint32_t>(s.choiceLayout->second);
   }
   if (s.hasChoices) {
     waits_.choices = std::move(s.choices);

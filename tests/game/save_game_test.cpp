@@ -238,6 +238,8 @@ TEST(SaveGame, ChoiceFromTheRingAndSharedVariables) {
   ASSERT_GT(choices, 1u);
   d.g().SetInt("loose", 7);
   d.g().RestoreScreenEffect(3, 0xFF112233u, 2, 1);
+  d.f.folder.Write("scenario/pick.scn", "SIZE 800 600\r\n");
+  d.g().SetChoiceLayout("scenario\\pick.scn", 5);  // SELECT_SCREEN's layout and flags
   ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
   d.g().SetEffect(0);
   d.g().SetInt("loose", 9);
@@ -255,6 +257,9 @@ TEST(SaveGame, ChoiceFromTheRingAndSharedVariables) {
   EXPECT_EQ(d.g().ScreenEffect().effect, 3);
   EXPECT_EQ(d.g().ScreenEffect().colour, 0xFF112233u);
   EXPECT_EQ(d.g().ScreenEffect().place, 2);
+  ASSERT_NE(d.g().CustomChoiceLayout(), nullptr);
+  EXPECT_EQ(std::string(d.g().CustomChoiceLayout()->GetFileName()), "scenario\\pick.scn");
+  EXPECT_EQ(d.g().ChoiceFlags(), 5u);
   // The single snapshot blocks the ring.
   ASSERT_TRUE(d.g().SaveGame(SLOT_SINGLE));
   EXPECT_FALSE(d.g().SaveGame(SLOT_RING));
