@@ -3,7 +3,6 @@
 //   chara/detective.png  a stylised detective with alpha
 //   chara/cat.png, chara/cat_eyes.png, chara/cat.anm   a cat on the desk that blinks
 //   bg/mask_rain.png     a grey transition mask: bright at the top, running down in streaks
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/png_writer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Colour {
-  double r, g, b, a = 1.0;
-};
+using Colour = RgbaF;
 
 Colour Mix(Colour x, Colour y, double t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
@@ -97,33 +96,7 @@ class Canvas {
           });
   }
 
-  bool WritePng(const fs::path& path) const {
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-      png_destroy_write_struct(&png, &info);
-      std::fclose(f);
-      return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w_) * 4);
-    auto byte = [](double v) { return static_cast<png_byte>(std::clamp(std::lround(v * 255), 0L, 255L)); };
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const Colour& c = px_[static_cast<std::size_t>(y) * w_ + x];
-        row[x * 4] = byte(c.r), row[x * 4 + 1] = byte(c.g), row[x * 4 + 2] = byte(c.b), row[x * 4 + 3] = byte(c.a);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-  }
+  bool WritePng(const fs::path& path) const { return WriteRgbaPng(path, w_, h_, px_); }
 
  private:
   int w_, h_;

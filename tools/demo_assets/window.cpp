@@ -8,7 +8,6 @@
 //   system/window/select.png, select.scn   the choice window and its list of options
 //   system/window/menu.scn, message.scn, date.scn, click.scn   plain layouts of the other
 //                               windows, so that the game finds every window it loads
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/png_writer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgba {
-  double r, g, b, a;
-};
+using Rgba = RgbaF;
 
 class Canvas {
  public:
@@ -78,33 +77,7 @@ class Canvas {
       }
   }
 
-  bool WritePng(const fs::path& path) const {
-    FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-      png_destroy_write_struct(&png, &info);
-      std::fclose(f);
-      return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w_) * 4);
-    auto byte = [](double v) { return static_cast<png_byte>(std::clamp(std::lround(v * 255), 0L, 255L)); };
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const Rgba& p = px_[static_cast<std::size_t>(y) * w_ + x];
-        row[x * 4 + 0] = byte(p.r), row[x * 4 + 1] = byte(p.g), row[x * 4 + 2] = byte(p.b), row[x * 4 + 3] = byte(p.a);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-  }
+  bool WritePng(const fs::path& path) const { return WriteRgbaPng(path, w_, h_, px_); }
 
  private:
   int w_, h_;
