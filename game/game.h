@@ -308,6 +308,7 @@ class CGame : public CDisplay, public CVariableStore {
   // for the line-breaking look-ahead; null when no script runs.
   const CScriptLine* FollowingTextLine() const;
   int FollowingTextIndex() const;
+  bool StopSkippingByClick();  // a click while skipping only stops the skip
   // -- end of message window
 
   // Input (game_input.cpp).

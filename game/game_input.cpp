@@ -81,6 +81,14 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
   return false;
 }
 
+bool CGame::StopSkippingByClick() {
+  if (!IsSkipping()) return false;
+  SetSkip(false);
+  PlaySe("スイッチSE"_sj);
+  MarkAllDirty();
+  return true;
+}
+
 void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
   // With the clock window's pause on, the next click anywhere only ends the pause.
@@ -99,12 +107,7 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
     return;
   }
   // While skipping, a click only stops it.
-  if (IsSkipping()) {
-    SetSkip(false);
-    PlaySe("スイッチSE"_sj);
-    MarkAllDirty();
-    return;
-  }
+  if (StopSkippingByClick()) return;
   // The message window's command buttons take the click.
   if (!message_.hidden && message_.visible && message_.windowLayout) {
     for (const ShortcutEntry& entry : ShortcutTable())
@@ -147,12 +150,7 @@ void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
     Cancel();
     return;
   }
-  if (IsSkipping()) {
-    SetSkip(false);
-    PlaySe("スイッチSE"_sj);
-    MarkAllDirty();
-    return;
-  }
+  if (StopSkippingByClick()) return;
   // A right click on the window hides it (unless the settings say otherwise).
   if (!message_.hidden && message_.windowLayout && GetSetting("右クリックで閉じる"_sj, "あり"_sj) == "あり"_sj) {
     for (int i = 0; i < message_.windowLayout->ControlCount(); ++i)
