@@ -157,9 +157,9 @@ TEST(SaveGame, ChunkOrderOfAClickWait) {
     tags.append(reinterpret_cast<const char*>(&c.tag), 4);
     tags += ' ';
   }
-  // The layers: the background and PERSON1.
+  // The layers: the background, the detective on PERSON1 and the cat on PERSON2.
   EXPECT_EQ(tags,
-            "VAR  EVNT STAC PRGR SCRP MBGM KEYW TEXT LAY2 LAY2 WIND DWIN DATE TITL CPTR SND2 LSTV ETC1 ");
+            "VAR  EVNT STAC PRGR SCRP MBGM KEYW TEXT LAY2 LAY2 LAY2 WIND DWIN DATE TITL CPTR SND2 LSTV ETC1 ");
 }
 
 TEST(SaveGame, FailedSaveKeepsTheOldFileAndSaysSo) {
