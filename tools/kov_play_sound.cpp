@@ -19,26 +19,10 @@
 #include "platform/arc_manager.h"
 #include "platform/paths.h"
 #include "platform/sound_channels.h"
+#include "tools/quiet_sound_game.h"
 
 namespace {
 
-// Settings-free game: full volumes, no skipping, every voice class on.
-class PlayerGame final : public ISoundGame {
- public:
-  std::string GetSetting(const std::string&) override { return {}; }
-  std::string GetClassSetting(const std::string&, const std::string&) override { return {}; }
-  int GetClassVolume(SoundVolumeClass) override { return 256; }
-  bool IsSkipping() override { return false; }
-  bool IsWaitCancelled() override { return false; }
-  SoundClassEntry GetVoiceClass(int) override { return {}; }
-  SoundClassEntry GetSystemVoiceClass(int) override { return {}; }
-  bool IsVoiceClassOn(int) override { return true; }
-  int GetSystemVoice() override { return 0; }
-  void SetSystemVoice(int) override {}
-  void BeginSoundWait(std::uint32_t) override {}
-  void MarkMusicSeen(const std::string&) override {}
-  void ResetFrameClock() override {}
-};
 
 int Usage() {
   std::fputs("usage: kov_play_sound GAME_FOLDER PATH [--channel N] [--loop] [--seconds S] [--fade-in F] "
@@ -71,7 +55,7 @@ int main(int argc, char** argv) {
   CArcManager::Instance().AddArchive("system_extension.dat", "");
   CArcManager::Instance().AddArchive("system", "system");
 
-  PlayerGame game;
+  QuietSoundGame game;
   host::SdlAudioOutput output;
   CSoundChannels sound(game);
   sound.StartSound(&output);

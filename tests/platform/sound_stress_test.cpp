@@ -8,6 +8,7 @@
 
 #include "host/fake/fake_audio.h"
 #include "platform/sound_channels.h"
+#include "tools/quiet_sound_game.h"
 
 namespace {
 
@@ -45,25 +46,9 @@ class LoopDecoder final : public CAudioDecoder {
   SoundFormat format_;
 };
 
-class QuietGame final : public ISoundGame {
- public:
-  std::string GetSetting(const std::string&) override { return {}; }
-  std::string GetClassSetting(const std::string&, const std::string&) override { return {}; }
-  int GetClassVolume(SoundVolumeClass) override { return 256; }
-  bool IsSkipping() override { return false; }
-  bool IsWaitCancelled() override { return false; }
-  SoundClassEntry GetVoiceClass(int) override { return {}; }
-  SoundClassEntry GetSystemVoiceClass(int) override { return {}; }
-  bool IsVoiceClassOn(int) override { return true; }
-  int GetSystemVoice() override { return 0; }
-  void SetSystemVoice(int) override {}
-  void BeginSoundWait(std::uint32_t) override {}
-  void MarkMusicSeen(const std::string&) override {}
-  void ResetFrameClock() override {}
-};
 
 TEST(SoundStress, FiveStreamsForAMinute) {
-  QuietGame game;
+  QuietSoundGame game;
   host::FakeAudioOutput output;
   CSoundChannels sound(game);
   sound.StartSound(&output);
