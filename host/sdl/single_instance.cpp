@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -17,9 +18,14 @@ namespace {
 socklen_t MakeAddress(sockaddr_un& addr, std::string_view windowClass, std::string_view caption) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
+  // Windows are found on the user's own desktop: the display is part of the key.
   std::string key(windowClass);
   key.push_back('\n');
   key.append(caption);
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    key.push_back('\n');
+    if (const char* value = std::getenv(variable)) key.append(value);
+  }
   std::size_t hash = std::hash<std::string>{}(key);
   char name[96];
   int n = std::snprintf(name, sizeof name, "kov-script-window/%u/%016zx", static_cast<unsigned>(::getuid()), hash);
