@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fake/fake_fonts.h"
 #include "host/cp932_literal.h"
 #include "platform/display.h"
 #include "platform/engine_globals.h"
@@ -13,28 +14,6 @@
 
 namespace {
 
-// A face of round blots, so that the bench needs no installed font.
-class BlotFace final : public host::IFontFace {
- public:
-  explicit BlotFace(int size) : size_(size) {}
-  std::string FamilyName() const override { return "blot"; }
-  int PixelSize() const override { return size_; }
-  bool Render(char32_t ch, std::uint8_t* canvas, int w, int h, int stride) override {
-    const int r = (ch < 0x100 ? size_ / 4 : size_ / 2) - 2, cx = r + 1, cy = size_ / 2;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        canvas[y * stride + x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? 255 : 0;
-    return true;
-  }
-
- private:
-  int size_;
-};
-
-class BlotFaces final : public host::IFontFaces {
- public:
-  std::unique_ptr<host::IFontFace> Open(std::string_view, int size) override { return std::make_unique<BlotFace>(size); }
-};
 
 constexpr int kCell = 24;
 
@@ -46,7 +25,7 @@ const std::string& Line() {
 }
 
 void DrawLine(benchmark::State& state, int effect, bool exact = false) {
-  BlotFaces faces;
+  host::FakeFontFaces faces;  // fixed shapes, so the figures do not depend on a font
   host::Host machine;
   machine.fonts = &faces;
   CDisplay display(machine);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fake/fake_fonts.h"
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "host/font_faces.h"
@@ -23,27 +24,6 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
-// Round blots for glyphs, so that the bench needs no installed font.
-class BlotFace final : public host::IFontFace {
- public:
-  explicit BlotFace(int size) : size_(size) {}
-  std::string FamilyName() const override { return "blot"; }
-  int PixelSize() const override { return size_; }
-  bool Render(char32_t ch, std::uint8_t* canvas, int w, int h, int stride) override {
-    const int r = (ch < 0x100 ? size_ / 4 : size_ / 2) - 2, cx = r + 1, cy = size_ / 2;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) canvas[y * stride + x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? 255 : 0;
-    return true;
-  }
-
- private:
-  int size_;
-};
-
-class BlotFaces final : public host::IFontFaces {
- public:
-  std::unique_ptr<host::IFontFace> Open(std::string_view, int size) override { return std::make_unique<BlotFace>(size); }
-};
 
 // A 24-bit BMP of noise.
 void WriteBmp(const std::string& path, unsigned seed) {
@@ -106,7 +86,7 @@ struct Scene {
     game.Render(0, 0);
     game.ClearDirty();
   }
-  BlotFaces faces;
+  host::FakeFontFaces faces;  // fixed shapes, so the figures do not depend on a font
   host::Host machine;
   CGame game;
   std::filesystem::path folder, previous;

@@ -20,8 +20,6 @@ const char* WindowLayoutPath(int style) {
   return style == 0 ? "system\\window\\window.scn" : "system\\window\\window1.scn";
 }
 
-bool Contains(const Rect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
-
 // A colour as the script gives it (0x00BBGGRR, -1 for the default) as a run keeps it.
 std::uint32_t RunColour(std::uint32_t colour) {
   if (colour == 0xFFFFFFFFu) return 0;

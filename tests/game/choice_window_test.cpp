@@ -2,17 +2,13 @@
 // options centred in its list, and lights the hovered one.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "host/fake/fake_host.h"
 #include "platform/engine_globals.h"
-#include "test_support.h"
+#include "built_demo.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Pixels of the back buffer inside r that differ from the panel's own colour at r's corner.
 int MarkedPixels(const CGame& game, const Rect& r) {
@@ -25,13 +21,10 @@ int MarkedPixels(const CGame& game, const Rect& r) {
 }
 
 TEST(ChoiceWindow, OpensShowsTheOptionsAndLightsTheHoveredOne) {
-  test::TempGameFolder folder;
-  fs::copy(KOV_DEMO_DIR, folder.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  host::FakeHost fake;
-  CGame game(fake.host);
-  ASSERT_TRUE(game.LoadSettings());
-  ASSERT_TRUE(fake.window.Create(800, 600));
-  ASSERT_TRUE(game.Initialize());
+  test::BuiltDemo demo;
+  ASSERT_TRUE(demo.Start());
+  CGame& game = *demo.game;
+  host::FakeHost& fake = demo.fake;
   int ticks = 0;
   while (game.Mode() != MODE_CHOICE && ticks++ < 20000) {
     fake.clock.now += 17;

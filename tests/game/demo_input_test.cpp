@@ -3,25 +3,18 @@
 // end.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "game/game.h"
 #include "host/fake/fake_host.h"
-#include "test_support.h"
+#include "built_demo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
   for (const bool mouse : {true, false}) {
-    test::TempGameFolder folder;
-    fs::copy(KOV_DEMO_DIR, folder.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    host::FakeHost fake;
-    CGame game(fake.host);
-    ASSERT_TRUE(game.LoadSettings());
-    ASSERT_TRUE(fake.window.Create(800, 600));
-    ASSERT_TRUE(game.Initialize());
+    test::BuiltDemo demo;
+    ASSERT_TRUE(demo.Start());
+    CGame& game = *demo.game;
+    host::FakeHost& fake = demo.fake;
     ASSERT_NE(game.Document(), nullptr);
     EXPECT_EQ(game.ScriptName(), "scenario\\mainScript.adv");
     int ticks = 0, waits = 0, choices = 0;
