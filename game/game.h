@@ -143,6 +143,9 @@ class CGame : public CDisplay, public CVariableStore {
   void RunScriptCommand(const std::string& src, const std::string& label, int gotoMode);
   // The script runner's part of an update: the skip decide, then waits and lines in turn.
   void RunScript(int frames, int x, int y);
+  // A line where nothing ran ends the page: a page wait when it holds text (see the definition
+  // for the closing lines of blocks).
+  void EndPageAtEmptyLine(bool closesBlock);
   void ResetScriptRunner();  // the script position of a torn-down game
   int Evaluate(const std::string& expression, int def);
   CScriptDocument* Document() const { return script_.document.get(); }
@@ -284,6 +287,9 @@ class CGame : public CDisplay, public CVariableStore {
   void DrawMessageText();                // click-wait icon, text
   // The window's open counter follows its visibility; called by the frame update.
   void StepMessageWindow(int frames);
+  // The faces stand at their controls ("顔", "顔2") and advance: their eyes blink and their
+  // mouths move between frames whether or not the window is drawn.
+  void AnimateFaces(int frames);
   CGlyphCache* GlyphCacheForSize(int size) const;  // a run's cache
   CGlyphCache* GlyphCache(GlyphCacheIndex i) const { return message_.fonts[i].get(); }
   int TextWidth(const std::string& text, int size) const;

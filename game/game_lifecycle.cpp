@@ -66,6 +66,9 @@ void CGame::ClearScene() {
 
 int CGame::ResetForNewGame() {
   waits_.textWait = AtoiLike(GetSetting("テキスト速度"_sj, "3"));
+  // A new game starts on the first of the month; the year and the hour stay.
+  script_.date.month = 1;
+  script_.date.day = 1;
   // Variables without the shared mark belong to one game.
   for (auto it = variables_.ints.begin(); it != variables_.ints.end();) {
     if (it->second.shared) ++it;
@@ -91,6 +94,7 @@ int CGame::TearDown() {
   StopChannel(CHANNEL_VOICE);
   for (const auto& [channel, file] : sound_.LoopingFiles()) StopChannel(channel);
   sound_.SetLoopingFiles({});
+  sound_.ClearFades();
   return ResetFrameClock();
 }
 

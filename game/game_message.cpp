@@ -16,6 +16,9 @@ namespace {
 constexpr int kIconSide = 24;  // the click-wait cell of system.png
 constexpr int kIconSourceY = 104;
 
+// The controls of window.scn the two faces stand at.
+const char* const kFaceControls[2] = {"顔"_sj, "顔2"_sj};
+
 const char* WindowLayoutPath(int style) {
   return style == 0 ? "system\\window\\window.scn" : "system\\window\\window1.scn";
 }
@@ -27,12 +30,6 @@ std::uint32_t RunColour(std::uint32_t colour) {
 }
 
 }  // namespace
-
-int EffectiveTextSize(int size) {
-  for (int p : kGlyphCachePercents)
-    if (p == size) return size;
-  return 100;
-}
 
 void CGame::CreateMessageWindow() {
   BaseFolderScope root(GetRootFolder());
@@ -98,10 +95,7 @@ void CGame::DestroyMessageWindow() {
 }
 
 CGlyphCache* CGame::GlyphCacheForSize(int size) const {
-  const int s = EffectiveTextSize(size);
-  for (std::size_t i = 0; i < kGlyphCachePercents.size(); ++i)
-    if (kGlyphCachePercents[i] == s) return message_.fonts[i].get();
-  return message_.fonts[FONT_100].get();
+  return message_.fonts[static_cast<std::size_t>(GlyphCacheIndexForSize(size))].get();
 }
 
 int CGame::TextWidth(const std::string& text, int size) const {
@@ -117,11 +111,7 @@ TextPoint CGame::GetTextPosition() const {
   const Rect r = MessageTextRect();
   TextPoint p{r.left, r.top};
   const int pitch = settings_.lineSpacing;
-  for (int i = 0; i < message_.lineIndex && i < kMessageLines; ++i) {
-    int largest = 0;
-    for (const TextRun& run : message_.lines[i]) largest = std::max(largest, EffectiveTextSize(run.size));
-    p.y += pitch * largest / 100;
-  }
+  for (int i = 0; i < message_.lineIndex && i < kMessageLines; ++i) p.y += LineAdvance(pitch, message_.lines[i]);
   if (message_.lineIndex < kMessageLines)
     for (const TextRun& run : message_.lines[message_.lineIndex]) p.x += TextWidth(run.text, run.size);
   return p;
@@ -135,7 +125,6 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
     if (!message_.lines[message_.lineIndex].empty()) ++message_.lineIndex;
     return;
   }
-  size = EffectiveTextSize(size);
   const Rect r = MessageTextRect();
   TextPoint p = GetTextPosition();
   const int w = TextWidth(t, size);
@@ -156,6 +145,7 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
   }
 
   message_.lines[message_.lineIndex].push_back({t, ruby ? ruby : "", size, RunColour(colour)});
+  message_.clickedThrough = false;
   const CGlyphCache* cache = GlyphCacheForSize(size);
   const int h = cache ? cache->CellSize() : 0;
   MarkDirty({p.x, p.y, p.x + w + 2, p.y + h + 2});
@@ -185,6 +175,7 @@ int CGame::ClearMessage(bool log) {
     script_.pageStartLine = script_.line;
   }
   message_.lineIndex = 0;
+  message_.clickedThrough = false;
   MarkAllDirty();
   for (MessageLine& line : message_.lines) line.clear();
   return 0;
@@ -287,7 +278,7 @@ void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
     int cy = y;
     for (const MessageLine& line : lines) {
-      int cx = x, largest = 0;
+      int cx = x;
       for (const TextRun& run : line) {
         CGlyphCache* cache = GlyphCacheForSize(run.size);
         if (!cache) continue;
@@ -299,12 +290,22 @@ void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t
           rubyCache->DrawString(cx - (rs.cx - w) / 2, cy - rs.cy, run.ruby, colour);
         }
         cx += w;
-        largest = std::max(largest, EffectiveTextSize(run.size));
       }
-      cy += settings_.lineSpacing * largest / 100;
+      cy += LineAdvance(settings_.lineSpacing, line);
     }
   }
   FontEffect = style;
+}
+
+void CGame::AnimateFaces(int frames) {
+  const CSceneLayout* layout = message_.windowLayout.get();
+  for (std::size_t i = 0; i < message_.faces.size(); ++i) {
+    CAnimation* face = message_.faces[i].get();
+    if (!face) continue;
+    const Rect r = layout ? layout->GetNamedControlRect(kFaceControls[i]) : Rect{};
+    face->SetPlacement(r.left, r.top, 1.0f, 0);
+    face->Update(frames);
+  }
 }
 
 void CGame::DrawMessageWindow(int x, int y) {
@@ -314,9 +315,8 @@ void CGame::DrawMessageWindow(int x, int y) {
   layout->DrawControl(-1, alpha, 0, 0.0f);
   if (message_.openCounter < WindowOpenFrames) return;
 
-  const char* faceControls[2] = {"顔"_sj, "顔2"_sj};
-  for (int i = 0; i < 2; ++i) {
-    const Rect r = layout->GetNamedControlRect(faceControls[i]);
+  for (std::size_t i = 0; i < message_.faces.size(); ++i) {
+    const Rect r = layout->GetNamedControlRect(kFaceControls[i]);
     if (!message_.faces[i] || r.Empty()) continue;
     message_.faces[i]->SetPlacement(r.left, r.top, 1.0f, 0);
     message_.faces[i]->Draw(0, 0, 0xFFFFFFFFu, 0, 0, 0, false);

@@ -25,6 +25,8 @@ void CGame::SetMode(GameMode mode) {
   }
   modes_.waitElapsed = 0;
   modes_.mode = mode;
+  if (mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT) message_.clickWaitCursor = true;
+  if (mode == MODE_CLICK_WAIT) message_.clickedThrough = true;
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);

@@ -362,6 +362,13 @@ int CGame::Evaluate(const std::string& expression, int def) {
   return value;
 }
 
+void CGame::EndPageAtEmptyLine(bool closesBlock) {
+  // An END on a line of its own is structure, not a blank line: when the player has already
+  // clicked through the page (a KEYWAIT right before it), the page ends without another click.
+  if (closesBlock && message_.clickedThrough) ClearMessage(true);
+  else WaitClick(true, true);
+}
+
 void CGame::RunScript(int frames, int x, int y) {
   if (!script_.document && script_.callStack.empty()) return;
   const GameMode m = modes_.mode;
@@ -415,7 +422,7 @@ void CGame::RunScript(int frames, int x, int y) {
     }
     // The line is done: at its end, or at a ";" that starts a comment. A line where nothing
     // ran ends the page; any other ends a line of text.
-    if (script_.elementPosition == 0) WaitClick(true, true);
+    if (script_.elementPosition == 0) EndPageAtEmptyLine(line->Delta() < 0);
     else AddText("\n", 0, 0xFFFFFFFFu, "");
     if (!PageHoldsText(message_) && !line->GetLabel().empty()) script_.pageStartLine = n;
     script_.elementPosition = 0;

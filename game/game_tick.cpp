@@ -28,6 +28,7 @@ bool CGame::Tick(int x, int y) {
   if (modes_.mode == MODE_MOVIE) return true;
   Update(frames, x, y);
   AnimateLayers(frames);
+  AnimateFaces(frames);
   if (modes_.mode == MODE_MOVIE) return true;
   Render(x, y);
   if (clock_.resetPending) {

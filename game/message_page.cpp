@@ -1,5 +1,6 @@
 #include "game/message_page.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/cp932.h"
@@ -8,6 +9,21 @@ bool CMessagePage::HasText() const {
   for (const MessageLine& line : lines)
     if (!line.empty()) return true;
   return false;
+}
+
+int GlyphCacheIndexForSize(int size) {
+  const int last = static_cast<int>(kGlyphCachePercents.size()) - 1;
+  for (int i = 0; i < last; ++i)
+    if (kGlyphCachePercents[static_cast<std::size_t>(i)] >= size) return i;
+  return last;
+}
+
+int LineAdvance(int pitch, const MessageLine& line) {
+  std::int64_t largest = 0;
+  for (const TextRun& run : line) largest = std::max<std::int64_t>(largest, run.size);
+  // A script may ask for any size: the product is kept in range.
+  const std::int64_t advance = std::int64_t{pitch} * largest / 100;
+  return static_cast<int>(std::clamp<std::int64_t>(advance, 0, 1 << 20));
 }
 
 bool IsCharInSet(const char* set, const char* ch) {

@@ -9,6 +9,9 @@
 
 #include "script/script_document.h"
 
+// The glyph caches, in percent of the base font size.
+constexpr std::array<int, 5> kGlyphCachePercents = {50, 75, 100, 150, 200};
+
 // Lines of one page; a page never scrolls, characters past the last line are dropped.
 constexpr int kMessageLines = 32;
 
@@ -40,9 +43,14 @@ class CMessagePage {
   MessageLines lines;
 };
 
-// The size a run is laid out and drawn at: one of the five cache sizes (50, 75, 100, 150, 200),
-// any other size as 100.
-int EffectiveTextSize(int size);
+// The glyph cache a run of this size (percent) is drawn with: the first of 50, 75, 100, 150 and
+// 200 percent that is not below the size, the 200 % cache for anything larger. The run keeps its
+// own size for the line height.
+int GlyphCacheIndexForSize(int size);
+
+// How far a line moves the next one down: the line pitch scaled by the largest run size of the
+// line, 0 for an empty line.
+int LineAdvance(int pitch, const MessageLine& line);
 
 // True when ch starts with one of the characters of set (both CP932; the set is walked one
 // character at a time, so a trail byte never matches on its own).

@@ -14,8 +14,6 @@
 #include "platform/glyph_cache.h"
 #include "platform/image32.h"
 
-// The glyph caches, in percent of the base font size.
-constexpr std::array<int, 5> kGlyphCachePercents = {50, 75, 100, 150, 200};
 enum GlyphCacheIndex { FONT_50 = 0, FONT_75 = 1, FONT_100 = 2, FONT_150 = 3, FONT_200 = 4 };
 
 // A point of the text area (the pen position of the next character).
@@ -43,6 +41,8 @@ struct MessageState {
   bool hidden = false;   // the player hid it (hide-window command)
   int openCounter = 0;   // 0..WindowOpenFrames
   bool clickWaitCursor = false;  // KEYWAIT CURSOR: the click-wait icon shows
+  // A click wait came after the page's last character: the player has read all of it.
+  bool clickedThrough = false;
   bool lastRead = false;  // read state of the last character, for the automatic skip of read text
 
   // What the window draws with, made when the game initialises.

@@ -249,6 +249,15 @@ void CSoundChannels::FadeOutChannel(int channel, int frames) {
   ch.queuedFile.clear();
 }
 
+void CSoundChannels::ClearFades() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  for (SoundChannel& ch : channels_) {
+    ch.fadeOutElapsed = ch.fadeOutLength = ch.fadeInElapsed = ch.fadeInLength = ch.fadeStartVolume = 0;
+    ch.queuedFile.clear();
+    ch.queuedLoop = false;
+  }
+}
+
 void CSoundChannels::StepFades(int frames) {
   if (frames <= 0) return;
   for (int n = 0; n < CHANNEL_COUNT; ++n) {

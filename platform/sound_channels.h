@@ -114,6 +114,9 @@ class CSoundChannels {
   void ApplyChannelVolume(int channel);
   // The frame tick: advances the fades of the five channels by the elapsed frames.
   void StepFades(int frames);
+  // Drops every channel's fade and queued file, so that nothing starts or changes volume later
+  // (a game torn down mid cross-fade).
+  void ClearFades();
 
   // The volume law: hundredths of a decibel for an effective volume 0..256.
   static int VolumeToCentibels(int volume);

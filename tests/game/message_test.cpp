@@ -224,18 +224,28 @@ TEST_F(MessageTest, APageHoldsThirtyTwoLinesAndDropsTheRest) {
 }
 
 TEST_F(MessageTest, SizesPitchAndColoursOfRuns) {
-  // A 200 % line is twice the pitch high; sizes outside the five caches count as 100.
+  // A 200 % line is twice the pitch high.
   Add("あ", 200);
   Add("\n");
   EXPECT_EQ(G().GetTextPosition(), (TextPoint{8, 40 + 60}));
-  Add("い", 120);
-  Add("う", 75);
-  EXPECT_EQ(G().GetTextPosition(), (TextPoint{8 + 24 + 18, 100}));
-  const MessageLine& second = G().Message().lines[1];
-  ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[0].size, 100);
-  EXPECT_EQ(second[1].size, 75);
   EXPECT_EQ(G().Message().lines[0][0].size, 200);
+
+  // A run is drawn with the first cache not below its size (the 200 % one above that) and keeps
+  // its own size, which sets the line's height.
+  const struct {
+    int size, width, advance;
+  } cases[] = {{40, 12, 12}, {50, 12, 15}, {60, 18, 18}, {100, 24, 30}, {120, 36, 36},
+               {150, 36, 45}, {180, 48, 54}, {300, 48, 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    G().ClearMessage(false);
+    Add("あ", c.size);
+    EXPECT_EQ(G().GetTextPosition().x, 8 + c.width);
+    ASSERT_EQ(G().Message().lines[0].size(), 1u);
+    EXPECT_EQ(G().Message().lines[0][0].size, c.size);
+    Add("\n");
+    EXPECT_EQ(G().GetTextPosition().y, 40 + c.advance);
+  }
 
   // Script colours are 0x00BBGGRR; -1 is the default, kept as 0.
   G().ClearMessage(false);
@@ -424,6 +434,18 @@ TEST_F(FaceTest, FacesDrawAtTheirControlsWhenTheWindowIsOpen) {
   G().SetSpeaker("", "face\\a.png", "", true);
   EXPECT_EQ(G().Message().faces[0].get(), first);
   EXPECT_EQ(G().Message().faces[1], nullptr);
+}
+
+TEST_F(FaceTest, FacesAdvanceWithTheFrameTickAtTheirControls) {
+  G().SetSpeaker("", "face\\a.png", "face\\b.png", false);  // the window stays shut
+  f_.fake.clock.now += 100;  // six frames
+  ASSERT_TRUE(G().Tick(0, 0));
+  for (int i = 0; i < 2; ++i) {
+    const CAnimation& face = *G().Message().faces[static_cast<std::size_t>(i)];
+    EXPECT_EQ(face.CurrentTime(), 6u) << i;
+    EXPECT_EQ(face.GetBounds().left, i == 0 ? 140 : 160);
+    EXPECT_EQ(face.GetBounds().top, 10);
+  }
 }
 
 // The key-wait animation replaces the system cells when the game has one.

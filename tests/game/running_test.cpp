@@ -190,6 +190,60 @@ TEST(Running, EmptyLinesEndPagesThatHoldText) {
   EXPECT_EQ(r.g().Mode(), MODE_CLICK_WAIT);
 }
 
+// How many clicks a scenario asks for before its end, picking the first option of each choice,
+// and whether the page was empty when the end came.
+struct Clicks {
+  int clicks = 0;
+  bool pageEmptyAtEnd = false;
+  bool operator==(const Clicks&) const = default;
+  friend void PrintTo(const Clicks& c, std::ostream* os) { *os << c.clicks << " clicks, page empty " << c.pageEmptyAtEnd; }
+};
+
+Clicks CountClicks(Runner& r) {
+  Clicks c;
+  for (int i = 0; i < 2000 && r.g().Document(); ++i) {
+    r.g().Update(1, 0, 0);
+    const GameMode m = r.g().Mode();
+    if (m == MODE_CLICK_WAIT && r.g().GetInt("end") == 1) {
+      c.pageEmptyAtEnd = !r.g().MessageHoldsText();
+      return c;
+    }
+    if (m == MODE_CHOICE) {
+      r.g().SetHoveredEntry(0);
+      r.g().Decide();
+    } else if (m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT) {
+      ++c.clicks;
+      r.g().Decide();
+    }
+  }
+  c.clicks = -1;  // never reached the end
+  return c;
+}
+
+TEST(Running, OneClickPerWaitWhateverClosesTheBlock) {
+  const struct {
+    const char* name;
+    const char* script;
+    Clicks expected;
+  } cases[] = {
+      {"END on its own line after KEYWAIT", "<IF COND=1>\nあ<KEYWAIT>\n<END>\n", {1, true}},
+      {"END at the end of the KEYWAIT line", "<IF COND=1>\nあ<KEYWAIT><END>\n", {1, false}},
+      {"END after text without KEYWAIT waits for the page", "<IF COND=1>\nあ\n<END>\n", {1, true}},
+      {"two ENDs after KEYWAIT", "<IF COND=1>\n<IF COND=1>\nあ<KEYWAIT>\n<END>\n<END>\n", {1, true}},
+      {"a choice's branch", "<SELECT TEXT=a>\nあ<KEYWAIT>\n<END>\n<SELECT TEXT=b>\n<END>\n", {1, true}},
+      {"a loop of two rounds",
+       "<LOOP>\n<EXP EXP=\"n = n + 1\">あ<KEYWAIT>\n<IF COND=\"n >= 2\">\n<BREAK>\n<END>\n<END>\n", {2, false}},
+      {"a blank line after KEYWAIT still ends the page", "あ<KEYWAIT>\n\n", {2, true}},
+      {"text after the click is waited on again", "<IF COND=1>\nあ<KEYWAIT>い\n<END>\n", {2, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runner r;
+    ASSERT_TRUE(r.Start(std::string(c.script) + kEnd));
+    EXPECT_EQ(CountClicks(r), c.expected);
+  }
+}
+
 // Every run of the live page, in order.
 std::vector<std::string> PageTexts(CGame& g) {
   std::vector<std::string> out;
