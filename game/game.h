@@ -13,6 +13,7 @@
 #include "game/save_state.h"
 #include "game/script_state.h"
 #include "game/settings.h"
+#include "game/tag_actions.h"
 #include "game/variables.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -148,6 +149,8 @@ class CGame : public CDisplay, public CVariableStore {
   void EndPageAtEmptyLine(bool closesBlock);
   void ResetScriptRunner();  // the script position of a torn-down game
   int Evaluate(const std::string& expression, int def);
+  // What the elements and block lines the runner reaches do to this game.
+  IScriptActions& ScriptActions() { return tagActions_; }
   CScriptDocument* Document() const { return script_.document.get(); }
   int CurrentLine() const { return script_.line; }
   int ElementPosition() const { return script_.elementPosition; }
@@ -409,6 +412,7 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SaveState saves_;
+  CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first
 };

@@ -311,7 +311,7 @@ void CGame::JumpToLine(int line) {
   }
   for (auto it = openers.rbegin(); it != openers.rend(); ++it) {
     CScriptLine* opener = doc.GetLine(*it);
-    if (opener->GetBlockKind() == BLOCK_NONE) opener->Run(this, *it);
+    if (opener->GetBlockKind() == BLOCK_NONE) opener->Run(tagActions_, *it);
     else script_.blockStack.push_back({SkipGroup(doc, *it), 0});
   }
   script_.elementPosition = 0;
@@ -393,14 +393,14 @@ void CGame::RunScript(int frames, int x, int y) {
       const BlockKind kind = line->GetBlockKind();
       ++script_.executing;
       if (kind == BLOCK_NONE) {
-        line->Run(this, n);
+        line->Run(tagActions_, n);
         script_.line = n + 1;
         script_.elementPosition = 0;
       } else {
         const CScriptDocument& doc = *script_.document;
         int k = n;
         for (;;) {
-          doc.GetLine(k)->Run(this, k);
+          doc.GetLine(k)->Run(tagActions_, k);
           k = SkipBody(doc, k);
           if (k >= doc.GetCount() || doc.GetLine(k)->Delta() <= 0 || doc.GetLine(k)->GetBlockKind() != kind) break;
         }
@@ -411,12 +411,12 @@ void CGame::RunScript(int frames, int x, int y) {
       if (--script_.executing == 0) script_.retired.clear();
       continue;
     }
-    if (script_.elementPosition == 0) line->Run(this, n);
+    if (script_.elementPosition == 0) line->Run(tagActions_, n);
     CScriptElement* element = line->GetElement(script_.elementPosition);
     if (element && element->GetText() != ";") {
       ++script_.elementPosition;
       ++script_.executing;
-      element->Execute(this);
+      element->Execute(tagActions_);
       if (--script_.executing == 0) script_.retired.clear();
       continue;
     }

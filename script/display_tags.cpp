@@ -1,8 +1,8 @@
 #include "script/display_tags.h"
 
-#include "game/game.h"
 #include "host/cp932_literal.h"
 #include "script/layer_names.h"
+#include "script/script_actions.h"
 
 const char* const kImgEffectNames[20] = {
     "NONE",       "FADE",        "MOVE_LEFT",  "MOVE_RIGHT",  "TRAIL_LEFT", "TRAIL_RIGHT", "SCALE_UP",
@@ -254,61 +254,12 @@ ScriptDescription CScrollCommand::Describe() const {
   DescribeCaption(d);
   return d;}
 
-// Running the tags: the expressions are evaluated now, in the order each tag gives, and the
-// values handed to the game.
-
-namespace {
-
-int Evaluate(CGame& game, const std::string& expression) { return game.Evaluate(expression, 0); }
-
-}  // namespace
-
-void CImgCommand::Execute(CGame* game) {
-  const int x = Evaluate(*game, a_.x);
-  const int y = Evaluate(*game, a_.y);
-  const int zoom = Evaluate(*game, a_.zoom);
-  const int time = Evaluate(*game, a_.time);
-  game->LoadLayerImage(a_.src, a_.click, a_.place, a_.effect, time, x, y, static_cast<float>(zoom * 0.01),
-                       a_.OptionBits(), a_.priority, a_.async != 0, a_.mask, a_.maskGradation);
-}
-
-void CWindowCommand::Execute(CGame* game) {
-  game->SetWindowStyle(a_.type);
-  const std::string name = game->ExpandNameToken(a_.name);
-  game->SetSpeaker(name.c_str(), a_.image.c_str(), a_.image2.c_str(), a_.visible != 0);
-  game->SetSpeakingLayer(a_.speak, a_.speakId);
-}
-
-void CSelectScreenCommand::Execute(CGame* game) {
-  game->SetChoiceLayout(a_.screen.c_str(), static_cast<int>(a_.Flags()));
-}
-
-void CSoundCommand::Execute(CGame* game) {
-  if (!a_.src.empty() || a_.continueFlag) {
-    const int volume = Evaluate(*game, a_.volume);
-    const int time = Evaluate(*game, a_.time);
-    game->PlayAudio(a_.src, a_.channel, a_.loop != 0, a_.wait != 0, time, volume, true);
-  } else {
-    game->FadeOutChannel(a_.channel, Evaluate(*game, a_.time));
-  }
-}
-
-void CMovieCommand::Execute(CGame* game) { game->PlayMovie(a_.src); }
-
-void CScreenCommand::Execute(CGame* game) {
-  const int time = Evaluate(*game, a_.time);
-  game->StartTransition(a_.dir != 0, a_.effect, time, a_.place, static_cast<std::uint32_t>(a_.color), a_.level);
-}
-
-void CColorMapCommand::Execute(CGame* game) { game->SetColorMap(a_.effect); }
-
-void CScrollCommand::Execute(CGame* game) {
-  const int dx = Evaluate(*game, a_.offsetX);
-  const int dy = Evaluate(*game, a_.offsetY);
-  const int time = Evaluate(*game, a_.time);
-  const int rotate = Evaluate(*game, a_.rotate);
-  const int zoomY = Evaluate(*game, a_.zoomY);
-  const int zoomX = Evaluate(*game, a_.zoomX);
-  game->AnimateLayer(a_.place, dx, dy, static_cast<float>(zoomX * 0.01), static_cast<float>(zoomY * 0.01), rotate, time,
-                     a_.loop != 0);
-}
+// Each tag hands itself to its operation.
+void CImgCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CWindowCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CSelectScreenCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CSoundCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CMovieCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CScreenCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CColorMapCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CScrollCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }

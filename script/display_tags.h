@@ -41,7 +41,7 @@ class CImgCommand : public CCommandWith<ImgAttributes> {
  public:
   explicit CImgCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct WindowAttributes {
@@ -56,7 +56,7 @@ class CWindowCommand : public CCommandWith<WindowAttributes> {
  public:
   explicit CWindowCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct SelectScreenAttributes {
@@ -69,7 +69,7 @@ class CSelectScreenCommand : public CCommandWith<SelectScreenAttributes> {
  public:
   explicit CSelectScreenCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct SoundAttributes {
@@ -82,7 +82,7 @@ class CSoundCommand : public CCommandWith<SoundAttributes> {
  public:
   explicit CSoundCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct MovieAttributes {
@@ -92,7 +92,7 @@ class CMovieCommand : public CCommandWith<MovieAttributes> {
  public:
   explicit CMovieCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct ScreenAttributes {
@@ -107,7 +107,7 @@ class CScreenCommand : public CCommandWith<ScreenAttributes> {
  public:
   explicit CScreenCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct ColorMapAttributes {
@@ -117,7 +117,7 @@ class CColorMapCommand : public CCommandWith<ColorMapAttributes> {
  public:
   explicit CColorMapCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };
 
 struct ScrollAttributes {
@@ -129,5 +129,5 @@ class CScrollCommand : public CCommandWith<ScrollAttributes> {
  public:
   explicit CScrollCommand(const AttributeMap& a);
   ScriptDescription Describe() const override;
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
 };

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/game.h"
 #include "host/cp932_literal.h"
+#include "script/script_actions.h"
 
 namespace {
 
@@ -213,53 +213,19 @@ ScriptDescription CSystemCallCommand::Describe() const {
   DescribeCaption(d);
   return d;}
 
-// What the tags do when the runner reaches them.
-
-void CWaitCommand::Execute(CGame* game) { game->WaitFrames(game->Evaluate(a_.time, 0), false); }
-
-void CKeyWaitCommand::Execute(CGame* game) { game->WaitClick(false, a_.cursor != 0); }
-
-void CSpeedCommand::Execute(CGame* game) { game->SetTextWait(game->Evaluate(a_.time, 0)); }
-
-void CBreakCommand::Execute(CGame* game) { game->BreakLoop(); }
-
-void CClearCommand::Execute(CGame* game) { game->ClearMessage(true); }
-
-void CExpCommand::Execute(CGame* game) {
-  const int value = game->Evaluate(exp_, 0);
-  if (output_) game->AddText(std::to_string(value).c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
-}
-
-void CExitCommand::Execute(CGame* game) {
-  switch (a_.type) {
-    case 1: game->ExitMap(); break;
-    case 2: game->ExitScript(); break;
-    default: game->EndGame(); break;
-  }
-}
-
-void CKeywordCommand::Execute(CGame* game) {
-  const std::string text = game->ExpandNameToken(keyword_);
-  game->AddText(text.c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
-}
-
-void CJumpCommand::Execute(CGame* game) { game->JumpToLabel(a_.label); }
-
-void CScriptCommand::Execute(CGame* game) {
-  // Copies: opening a script lets go of the document that holds this element.
-  const ScriptCallAttributes a = a_;
-  game->RunScriptCommand(a.src, a.label, a.gotoMode);
-}
-
-void CMapCommand::Execute(CGame* game) {
-  const MapAttributes a = a_;
-  game->GotoMap(a.src, a.map, a.bgm, a.gotoFlag != 0);
-}
-
-void CDateCommand::Execute(CGame* game) { game->SetGameDate({a_.year, a_.month, a_.day, a_.hour, a_.minute}); }
-
-void CDateWindowCommand::Execute(CGame* game) { game->SetDateWindowVisible(a_.visible != 0); }
-
-void CSaveTitleCommand::Execute(CGame* game) { game->SetSaveTitle(a_.title); }
-
-void CDemoCommand::Execute(CGame* game) { game->StartDemo(a_.demo != 0, a_.skip); }
+// Each tag hands itself to its operation.
+void CWaitCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CKeyWaitCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CSpeedCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CBreakCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CClearCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CExpCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CExitCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CKeywordCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CJumpCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CScriptCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CMapCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CDateCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CDateWindowCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CSaveTitleCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CDemoCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }

@@ -12,7 +12,7 @@ struct WaitAttributes {
 class CWaitCommand : public CCommandWith<WaitAttributes> {
  public:
   explicit CWaitCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -22,7 +22,7 @@ struct KeyWaitAttributes {
 class CKeyWaitCommand : public CCommandWith<KeyWaitAttributes> {
  public:
   explicit CKeyWaitCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -32,7 +32,7 @@ struct SpeedAttributes {
 class CSpeedCommand : public CCommandWith<SpeedAttributes> {
  public:
   explicit CSpeedCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -40,13 +40,13 @@ struct NoAttributes {};
 class CClearCommand : public CCommandWith<NoAttributes> {
  public:
   explicit CClearCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 class CBreakCommand : public CCommandWith<NoAttributes> {
  public:
   explicit CBreakCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -54,7 +54,7 @@ class CBreakCommand : public CCommandWith<NoAttributes> {
 class CExpCommand : public CScriptElement {
  public:
   explicit CExpCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   const std::string& Exp() const { return exp_; }
   int Output() const { return output_; }
   ScriptDescription Describe() const override;
@@ -68,7 +68,7 @@ class CExpCommand : public CScriptElement {
 class CKeywordCommand : public CScriptElement {
  public:
   explicit CKeywordCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   std::string GetText() const override { return keyword_; }
   ScriptDescription Describe() const override;
 
@@ -82,7 +82,7 @@ struct ExitAttributes {
 class CExitCommand : public CCommandWith<ExitAttributes> {
  public:
   explicit CExitCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -92,7 +92,7 @@ struct JumpAttributes {
 class CJumpCommand : public CCommandWith<JumpAttributes> {
  public:
   explicit CJumpCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -104,7 +104,7 @@ struct ScriptCallAttributes {
 class CScriptCommand : public CCommandWith<ScriptCallAttributes> {
  public:
   explicit CScriptCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -117,7 +117,7 @@ struct MapAttributes {
 class CMapCommand : public CCommandWith<MapAttributes> {
  public:
   explicit CMapCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -129,7 +129,7 @@ struct DateAttributes {
 class CDateCommand : public CCommandWith<DateAttributes> {
  public:
   explicit CDateCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -139,7 +139,7 @@ struct DateWindowAttributes {
 class CDateWindowCommand : public CCommandWith<DateWindowAttributes> {
  public:
   explicit CDateWindowCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -149,7 +149,7 @@ struct SaveTitleAttributes {
 class CSaveTitleCommand : public CCommandWith<SaveTitleAttributes> {
  public:
   explicit CSaveTitleCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 
@@ -160,7 +160,7 @@ struct DemoAttributes {
 class CDemoCommand : public CCommandWith<DemoAttributes> {
  public:
   explicit CDemoCommand(const AttributeMap& a);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/game.h"
 #include "script/layer_names.h"
+#include "script/script_actions.h"
 
 void ScriptDescription::Field(const std::string& key, const std::string& printed, bool isDefault) {
   fields.push_back({key, printed, isDefault});
@@ -177,22 +177,10 @@ int CScriptDocument::FindLabel(const std::string& label) const {
   return -1;
 }
 
-// Block lines reached by the runner: 'line' is the block line itself, so line + 1 is the first
-// line of its block.
-void CSelectLine::Run(CGame* game, int line) { game->AddChoice(text_, line + 1, cond_); }
-
-void CIfLine::Run(CGame* game, int line) { game->TestCondition(cond_, line + 1); }
-
-void CClickLine::Run(CGame* game, int line) {
-  game->AddClickRegion(command_, place_, static_cast<std::uint32_t>(color_), line + 1);
-}
-
-void CLoopLine::Run(CGame* game, int line) { game->PushLoop(line + 1); }
-
-void CCharacterElement::Execute(CGame* game) {
-  game->AddText(text_.c_str(), Size(), static_cast<std::uint32_t>(Color()), "");
-}
-
-void CRubyElement::Execute(CGame* game) {
-  game->AddText(text_.c_str(), Size(), static_cast<std::uint32_t>(Color()), ruby_.c_str());
-}
+// Each kind hands itself to its operation.
+void CSelectLine::Run(IScriptActions& actions, int line) const { actions.Run(*this, line); }
+void CIfLine::Run(IScriptActions& actions, int line) const { actions.Run(*this, line); }
+void CClickLine::Run(IScriptActions& actions, int line) const { actions.Run(*this, line); }
+void CLoopLine::Run(IScriptActions& actions, int line) const { actions.Run(*this, line); }
+void CCharacterElement::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CRubyElement::Execute(IScriptActions& actions) const { actions.Execute(*this); }

@@ -11,7 +11,7 @@
 
 #include "script/attributes.h"
 
-class CGame;
+class IScriptActions;
 
 struct ScriptSize {
   int width = 0;
@@ -48,8 +48,8 @@ class CScriptElement {
   virtual std::string GetText() const { return {}; }
   virtual void SetSize(int percent) { size_ = percent; }
   virtual void SetColor(int color) { color_ = color; }
-  // Runs the element against the game; elements without an action do nothing.
-  virtual void Execute(CGame* game) {}
+  // Hands the element to its operation in actions; elements without an action do nothing.
+  virtual void Execute(IScriptActions& actions) const {}
   // Kind and fields, for the dump.
   virtual ScriptDescription Describe() const = 0;
 
@@ -65,7 +65,7 @@ class CScriptElement {
 class CCharacterElement : public CScriptElement {
  public:
   explicit CCharacterElement(std::string text) : text_(std::move(text)) {}
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   bool IsText() const override { return true; }
   std::string GetText() const override { return text_; }
   ScriptDescription Describe() const override;
@@ -78,7 +78,7 @@ class CCharacterElement : public CScriptElement {
 class CRubyElement : public CScriptElement {
  public:
   explicit CRubyElement(const AttributeMap& attributes);
-  void Execute(CGame* game) override;
+  void Execute(IScriptActions& actions) const override;
   std::string GetText() const override { return text_; }
   const std::string& Ruby() const { return ruby_; }
   ScriptDescription Describe() const override;
@@ -147,8 +147,9 @@ class CScriptLine {
   virtual bool InsertElement(int index, std::unique_ptr<CScriptElement> element) { return false; }
   virtual void DeleteElement(int index) {}
   virtual std::unique_ptr<CScriptElement> DetachElement(int index) { return nullptr; }
-  // Runs a block line reached by the runner; 'line' is its own index.
-  virtual void Run(CGame* game, int line) {}
+  // Hands a block line reached by the runner to its operation in actions; 'line' is its own
+  // index. Lines without an action do nothing.
+  virtual void Run(IScriptActions& actions, int line) const {}
   // Kind and fields, for the dump.
   virtual ScriptDescription Describe() const = 0;
 
@@ -182,7 +183,7 @@ class CContentLine : public CScriptLine {
 class CSelectLine : public CScriptLine {
  public:
   explicit CSelectLine(const AttributeMap& attributes);
-  void Run(CGame* game, int line) override;
+  void Run(IScriptActions& actions, int line) const override;
   BlockKind GetBlockKind() const override { return BLOCK_CHOICE; }
   const std::string& Text() const { return text_; }
   const std::string& Cond() const { return cond_; }
@@ -196,7 +197,7 @@ class CSelectLine : public CScriptLine {
 class CIfLine : public CScriptLine {
  public:
   explicit CIfLine(const AttributeMap& attributes);
-  void Run(CGame* game, int line) override;
+  void Run(IScriptActions& actions, int line) const override;
   BlockKind GetBlockKind() const override { return BLOCK_CONDITION; }
   const std::string& Cond() const { return cond_; }
   ScriptDescription Describe() const override;
@@ -212,7 +213,7 @@ inline constexpr const char* kClickCommandNames[] = {"move", "look", "talk", "to
 class CClickLine : public CScriptLine {
  public:
   explicit CClickLine(const AttributeMap& attributes);
-  void Run(CGame* game, int line) override;
+  void Run(IScriptActions& actions, int line) const override;
   BlockKind GetBlockKind() const override { return BLOCK_CHOICE; }
   int ColorKey() const { return color_; }  // the key colour as written (0x00BBGGRR)
   int Place() const { return place_; }
@@ -227,7 +228,7 @@ class CClickLine : public CScriptLine {
 class CLoopLine : public CScriptLine {
  public:
   CLoopLine() { SetDelta(1); }
-  void Run(CGame* game, int line) override;
+  void Run(IScriptActions& actions, int line) const override;
   BlockKind GetBlockKind() const override { return BLOCK_NONE; }
   ScriptDescription Describe() const override;
 };

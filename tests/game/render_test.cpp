@@ -413,7 +413,7 @@ class TagTest : public RenderTest {
   template <class Tag>
   void Run(const AttributeMap& a) {
     Tag tag(a);
-    tag.Execute(&g());
+    tag.Execute(g().ScriptActions());
   }
 };
 
