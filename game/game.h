@@ -129,6 +129,9 @@ class CGame : public CDisplay, public CVariableStore {
   void ClearCallStack();
   int LoadScript(CFileReader& file, const std::string& name, bool call);
   bool OpenScript(const std::string& name, bool call);
+  // True, with the refusal logged and on standard error, when a call of 'name' would nest deeper
+  // than the call stack allows.
+  bool CallStackFull(const std::string& name) const;
   void GotoMap(const std::string& schedule, int map, const std::string& bgm, bool jump);
   void StartFirstScript();
   int EndGame();

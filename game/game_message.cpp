@@ -138,7 +138,12 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
   // A character wider than the whole line stays on its empty line: breaking would only leave
   // empty lines behind.
   if (breakLine && !message_.lines[message_.lineIndex].empty()) {
-    if (message_.lineIndex >= kMessageLines - 1) return;  // the page does not scroll
+    if (message_.lineIndex >= kMessageLines - 1) {
+      // The page does not scroll: the break leads past the last line, and the page is full.
+      // Whatever follows is dropped at once, without laying it out again.
+      message_.lineIndex = kMessageLines;
+      return;
+    }
     ++message_.lineIndex;
     MarkAllDirty();
     p = GetTextPosition();

@@ -2,10 +2,12 @@
 // and maps, the block stack of open branches and loops, opening and leaving scripts, and jumps
 // that keep the block stack in step with the lines.
 #include <algorithm>
+#include <cstdio>
 
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "platform/arc_manager.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "script/expression.h"
 #include "script/script_reader.h"
@@ -15,6 +17,10 @@ namespace {
 // Runner steps one update may take before it yields: a LOOP without any wait in its body would
 // otherwise hold the game in one update for ever.
 constexpr int kMaxStepsPerUpdate = 200000;
+
+// Calls and maps that may wait on the call stack: far more than a game nests, few enough that a
+// script calling itself cannot eat the memory.
+constexpr std::size_t kMaxCallDepth = 1000;
 
 // The nesting walk from line 'from' to line 'to': the final depth change and its lowest point
 // (never above 0), both relative to the depth at the start of 'from'.
@@ -119,7 +125,8 @@ bool CGame::ReturnFromScript() {
   ClearScene();
   if (settings_.apMode && GetInt("AP") < 1) return ReturnFromScript();
   const GameDateTime& d = script_.date;
-  const GameDateTime next = AddMinutesToDate(d.year, d.month, d.day, d.hour * 60 + d.minute + settings_.minutesPerMapMove);
+  const GameDateTime next =
+      AddMinutesToDate(d.year, d.month, d.day, MinutesOfDay(d.hour, d.minute) + settings_.minutesPerMapMove);
   script_.date = next;
   SetMode(MODE_MAP);
   return true;
@@ -146,7 +153,16 @@ int CGame::LoadScript(CFileReader& file, const std::string& name, bool call) {
   return ResetFrameClock();
 }
 
+bool CGame::CallStackFull(const std::string& name) const {
+  if (script_.callStack.size() < kMaxCallDepth) return false;
+  // A script that calls itself (or two that call each other) would grow the stack for ever.
+  WriteLog("%s: more than %zu nested calls, not opened\n", name.c_str(), kMaxCallDepth);
+  std::fprintf(stderr, "%s: more than %zu nested calls, not opened\n", name.c_str(), kMaxCallDepth);
+  return true;
+}
+
 bool CGame::OpenScript(const std::string& name, bool call) {
+  if (call && CallStackFull(name)) return false;
   BaseFolderScope folder(name);
   std::unique_ptr<CFileReader> file = OpenScriptReader(*this, name);
   if (!file) return false;
@@ -174,6 +190,7 @@ void CGame::RunScriptCommand(const std::string& src, const std::string& label, i
 void CGame::GotoMap(const std::string& schedule, int map, const std::string& bgm, bool jump) {
   if (modes_.task) return;
   if (settings_.apMode && GetInt("AP") <= 0) return;
+  if (!jump && CallStackFull(schedule)) return;
   if (!jump) {
     PushCallFrame();
   } else {
@@ -347,7 +364,8 @@ void CGame::StartDemo(bool demo, const std::string& skipLabel) {
 
 int CGame::Evaluate(const std::string& expression, int def) {
   GameDateTime& d = script_.date;
-  const int minutes = d.hour * 60 + d.minute;
+  // TIME holds the minutes of the day, as far as an int can.
+  const int minutes = ClampToInt(MinutesOfDay(d.hour, d.minute));
   SetInt("TIME", minutes);
   int nameChanged = 0;
   for (const Keyword& k : settings_.keywords)

@@ -8,6 +8,7 @@
 #include "platform/arc_manager.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "script/date_format.h"
 #include "script/layer_names.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 int ParseMinutes(const std::string& cell) {
   std::size_t colon = cell.find(':');
   if (colon == std::string::npos) return AtoiLike(cell);
-  return AtoiLike(cell.substr(0, colon)) * 60 + AtoiLike(cell.substr(colon + 1));
+  return ClampToInt(MinutesOfDay(AtoiLike(cell.substr(0, colon)), AtoiLike(cell.substr(colon + 1))));
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }

@@ -1,5 +1,6 @@
 #include "script/date_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -54,16 +55,18 @@ int GetWeekday(int year, int month, int day) {
   return static_cast<int>((days % 7 + 7 + 4) % 7);
 }
 
-GameDateTime AddMinutesToDate(int year, int month, int day, int minutes) {
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+GameDateTime AddMinutesToDate(int year, int month, int day, std::int64_t minutes) {
   const std::int64_t total = DaysFromCivil(year, month, day) * 1440 + minutes;
   const std::int64_t days = FloorDiv(total, 1440);
   const std::int64_t inDay = total - days * 1440;
   GameDateTime t;
   std::int64_t y = 0;
   CivilFromDays(days, y, t.month, t.day);
-  if (y > std::numeric_limits<int>::max()) y = std::numeric_limits<int>::max();
-  if (y < std::numeric_limits<int>::min()) y = std::numeric_limits<int>::min();
-  t.year = static_cast<int>(y);
+  t.year = ClampToInt(y);
   t.hour = static_cast<int>(inDay / 60);
   t.minute = static_cast<int>(inDay % 60);
   return t;

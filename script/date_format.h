@@ -22,7 +22,11 @@ int GetWeekday(int year, int month, int day);
 
 // Midnight of the date plus minutes through the calendar (negative minutes go back). A year
 // beyond the int range saturates.
-GameDateTime AddMinutesToDate(int year, int month, int day, int minutes);
+GameDateTime AddMinutesToDate(int year, int month, int day, std::int64_t minutes);
+// The minutes since midnight of a time of day, in 64 bits: a saved or scripted hour may be any int.
+inline std::int64_t MinutesOfDay(int hour, int minute) { return std::int64_t{hour} * 60 + minute; }
+// A 64-bit count held to the int range where it is stored.
+int ClampToInt(std::int64_t value);
 
 // The pattern with y m d h H n s A a w replaced by the date and time (m and d print "某" for 0;
 // w the weekday name, "？" for no valid date). Two-byte characters are copied whole; a lone lead

@@ -215,12 +215,13 @@ TEST_F(MessageTest, APageHoldsThirtyTwoLinesAndDropsTheRest) {
   EXPECT_EQ(Lines().size(), 32u);
   EXPECT_EQ(Lines().back(), "あ");
 
-  // Wrapping on the last line drops the character too: the page never scrolls.
+  // Wrapping on the last line drops the character too: the page never scrolls, and is full.
   G().ClearMessage(false);
   for (int i = 0; i < 31; ++i) Add("あ\n");
   Add("かきくけこさしす");
-  EXPECT_EQ(G().Message().lineIndex, 31);
+  EXPECT_EQ(G().Message().lineIndex, 32);
   EXPECT_EQ(Lines().back(), "かきくけこ");
+  EXPECT_TRUE(G().MessageHoldsText());
 }
 
 TEST_F(MessageTest, SizesPitchAndColoursOfRuns) {
