@@ -425,8 +425,8 @@ class CGame : public CDisplay, public CVariableStore {
   MessageState message_;
   LayerState layers_;
   RenderState render_;
-  SaveState saves_;
   SystemScreenState systemScreen_;
+  SaveState saves_;
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first
 };
