@@ -1,4 +1,5 @@
-// A numbered save with its thumbnail, of the demo in the middle of its first scene, in ms.
+// A numbered save with its thumbnail (sized by the demo's save screen), of the demo in the
+// middle of its first scene, in ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,8 +26,6 @@ struct DemoInPlay {
       fake.clock.now += 17;
       game->Tick(0, 0);
     }
-    game->Saves().thumbnailWidth = 160;
-    game->Saves().thumbnailHeight = 120;
   }
   ~DemoInPlay() {
     game.reset();

@@ -13,12 +13,16 @@
 #include "game/save_state.h"
 #include "game/script_state.h"
 #include "game/settings.h"
+#include "game/system_screen_state.h"
 #include "game/tag_actions.h"
 #include "game/variables.h"
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/sound_channels.h"
 #include "script/variable_store.h"
+
+struct SaveSource;
+struct StagedGame;
 
 class CGame : public CDisplay, public CVariableStore {
  public:
@@ -66,6 +70,7 @@ class CGame : public CDisplay, public CVariableStore {
   void SetInt(const std::string& name, int value) override;
   bool HasVariable(const std::string& name) const { return variables_.ints.count(name) != 0; }
   const std::map<std::string, VariableRecord>& Variables() const { return variables_.ints; }
+  const std::map<std::string, CBitSet>& EventSeenSets() const { return variables_.eventSeen; }
   bool IsEventSeen(const std::string& set, int bit) const;
   void MarkEventSeen(const std::string& set, int bit);
   void MarkLineRead(int line);
@@ -102,6 +107,9 @@ class CGame : public CDisplay, public CVariableStore {
   bool LoadGame(int slot);
   // A frame rendered for a thumbnail, reduced to w x h; empty without a screen.
   std::vector<std::uint32_t> RenderThumbnail(int w, int h);
+  // The size of the thumbnail a numbered save carries: the control "サムネイル" of the open
+  // system-screen layout, else of system\save\save.scn when the game has one; empty without.
+  Size SaveThumbnailSize();
   // -- end of saves
 
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
@@ -239,6 +247,7 @@ class CGame : public CDisplay, public CVariableStore {
   int LayerAlpha(int layer) const { return ValidLayer(layer) ? layers_.alpha[layer] : 255; }
   void SetLayerAlpha(int layer, int alpha);
   bool ValidLayer(int layer) const { return layer >= 0 && layer < layers_.Count(); }
+  int LayerSlotCount() const { return layers_.Count(); }
   int SpeakingLayer() const { return layers_.speakingLayer; }
   int SpeakerId() const { return layers_.speakerId; }
   void SetMouthFrame(int frame) { layers_.mouthFrame = frame; }
@@ -341,6 +350,10 @@ class CGame : public CDisplay, public CVariableStore {
 
   // System screens and prompts (game_system_screens.cpp).
   bool ConfirmQuit();
+  // The open system screen's layout (not owned; null while none is open), and its replacement
+  // by the screen that opens (null when it closes).
+  CSceneLayout* SystemScreenLayout() const { return systemScreen_.layout.get(); }
+  void SetSystemScreenLayout(std::unique_ptr<CSceneLayout> layout) { systemScreen_.layout = std::move(layout); }
 
   // The name of the running script (the read-line sets are kept per script).
   const std::string& ScriptName() const { return script_.name; }
@@ -398,6 +411,16 @@ class CGame : public CDisplay, public CVariableStore {
     CGame& game_;
   };
 
+  // A staged load applied to the torn-down game (game_save_game.cpp), in this order.
+  void ApplyStagedScript(StagedGame& s);
+  void ApplyStagedWaits(StagedGame& s);
+  void ApplyStagedScene(StagedGame& s);
+  void ApplyStagedSounds(const StagedGame& s);
+  void ResumeLoadedGame(int pageStart);  // back into the top frame, then the saved page start
+  // Writes a save's chunks with the current position pushed onto the call stack for the time
+  // of the writes; the position comes back exactly.
+  void WriteSaveBody(const SaveSource& source, CSaveWriter& w);
+
   // Frames between two clock readings, 0 to 60.
   static int FrameDifference(std::uint64_t earlier, std::uint64_t later);
   // The row index of the first row whose key is 'key', or -1.
@@ -414,6 +437,7 @@ class CGame : public CDisplay, public CVariableStore {
   MessageState message_;
   LayerState layers_;
   RenderState render_;
+  SystemScreenState systemScreen_;
   SaveState saves_;
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};

@@ -87,6 +87,7 @@ int CGame::TearDown() {
   waits_.skip = false;
   waits_.autoMode = false;
   waits_.waitCancelled = false;
+  waits_.picked = -1;
   ResetMessageWindow();
   ResetScriptRunner();
   ResetForNewGame();

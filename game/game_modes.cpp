@@ -48,4 +48,7 @@ void CGame::SetMode(GameMode mode) {
       modes_.waitLength = 0;
       break;
   }
+  // A choice or a click region begins with nothing picked: a pick left from an earlier one
+  // would be taken at once.
+  if (mode == MODE_CHOICE || mode == MODE_CLICK_REGION) waits_.picked = -1;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/save_container.h"
@@ -56,6 +58,8 @@ struct SavedThumbnail {
   std::vector<std::uint32_t> pixels;
 };
 std::optional<SavedThumbnail> ParseSlotThumbnail(const CSaveReader& reader);
+// The thumbnail as a picture of the slot table, drawn on 'display' (not owned).
+std::unique_ptr<CImage32> MakeThumbnailImage(CDisplay* display, const SavedThumbnail& thumbnail);
 
 // A screen of W x H pixels (rows 'stride' pixels apart) reduced to w x h by box averaging of
 // blue, green and red; alpha 255.

@@ -69,6 +69,12 @@ std::optional<SavedThumbnail> ParseSlotThumbnail(const CSaveReader& reader) {
   return std::nullopt;
 }
 
+std::unique_ptr<CImage32> MakeThumbnailImage(CDisplay* display, const SavedThumbnail& thumbnail) {
+  auto image = std::make_unique<CImage32>(display, thumbnail.width, thumbnail.height);
+  image->CopyBlock(0, 0, thumbnail.width, thumbnail.height, thumbnail.pixels.data());
+  return image;
+}
+
 std::vector<std::uint32_t> ReduceToThumbnail(const std::uint32_t* screen, int W, int H, int stride, int w, int h) {
   std::vector<std::uint32_t> out;
   if (!screen || W <= 0 || H <= 0 || w <= 0 || h <= 0 || w > W || h > H) return out;
@@ -175,7 +181,6 @@ bool CGame::LoadSlotThumbnail(int slot) {
   auto reader = path ? CSaveReader::OpenFile(*path) : std::nullopt;
   auto saved = reader ? ParseSlotThumbnail(*reader) : std::nullopt;
   if (!saved) return false;
-  info.thumbnail = std::make_unique<CImage32>(this, saved->width, saved->height);
-  info.thumbnail->CopyBlock(0, 0, saved->width, saved->height, saved->pixels.data());
+  info.thumbnail = MakeThumbnailImage(this, *saved);
   return true;
 }

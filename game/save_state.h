@@ -37,7 +37,4 @@ struct SaveState {
   // The slot table of the save and load screens.
   std::vector<SaveSlotInfo> slots;
   int newestSlot = -1;
-  // The size of the thumbnail control of the save screen's layout, 0 x 0 while none is open:
-  // numbered saves carry a thumbnail of this size.
-  int thumbnailWidth = 0, thumbnailHeight = 0;
 };

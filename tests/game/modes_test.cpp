@@ -58,6 +58,20 @@ TEST_F(ModesTest, WaitLengthsByMode) {
   EXPECT_TRUE(g.IsModeActive());
 }
 
+TEST_F(ModesTest, AChoiceOrARegionBeginsWithNothingPicked) {
+  CGame& g = *f_.game;
+  // A condition chain keeps its pick while it goes on; the others start afresh.
+  for (auto [mode, kept] : {std::pair{MODE_CHOICE, false}, std::pair{MODE_CLICK_REGION, false},
+                            std::pair{MODE_CONDITION, true}}) {
+    g.PickLine(12);
+    g.SetMode(mode);
+    EXPECT_EQ(g.PickedLine(), kept ? 12 : -1) << mode;
+  }
+  g.PickLine(12);
+  g.TearDown();
+  EXPECT_EQ(g.PickedLine(), -1);
+}
+
 TEST_F(ModesTest, ATaskRunsUntilItsUpdateSaysItIsDone) {
   int updates = 0, destroyed = 0;
   f_.game->SetMode(MODE_WAIT_FRAMES);

@@ -2,12 +2,14 @@
 // music in a new game object; failed saves keep the old file; bad bodies change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "game/game_save.h"
 #include "game/system_commands.h"
+#include "built_demo.h"
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "host/safe_file.h"
@@ -23,7 +25,8 @@ std::string ReadText(const fs::path& p) {
 }
 
 struct Demo {
-  explicit Demo(const std::string& settings = "") : f(settings) {
+  // The demo's scenario over a system archive with the given settings and further entries.
+  explicit Demo(const std::string& settings = "", std::vector<ArcEntry> system = {}) : f(settings, std::move(system)) {
     const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".adv") f.folder.Write("scenario/" + e.path().filename().string(), test::Sj(ReadText(e.path())));
@@ -265,30 +268,156 @@ TEST(SaveGame, ChoiceFromTheRingAndSharedVariables) {
   EXPECT_FALSE(d.g().SaveGame(SLOT_RING));
 }
 
+// The text of the message page, runs joined.
+std::string PageText(const CGame& g) {
+  std::string text;
+  for (const MessageLine& line : g.Message().lines)
+    for (const TextRun& run : line) text += run.text;
+  return text;
+}
+
+std::vector<std::string> ChoiceTexts(const CGame& g) {
+  std::vector<std::string> texts;
+  for (const ChoiceItem& c : g.Choices()) texts.push_back(c.text);
+  return texts;
+}
+
+TEST(SaveGame, AChoiceSavedBeforeLaterPicksLoadsOpenAndWaitsForThePlayer) {
+  for (int slot : {SLOT_QUICK, SLOT_RING}) {
+    SCOPED_TRACE(slot);
+    Demo d;
+    ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+    d.RunToClick(100);
+    ASSERT_EQ(d.g().Mode(), MODE_CHOICE);
+    const std::vector<std::string> options = ChoiceTexts(d.g());
+    const int line = d.g().CurrentLine();
+    ASSERT_TRUE(d.g().SaveGame(slot));
+    // "話を聞く", on into the warehouse and its choice; "朝を待つ" there, and play on.
+    d.g().SetHoveredEntry(0);
+    d.g().Decide();
+    d.RunToClick(100);
+    ASSERT_EQ(d.g().Mode(), MODE_CHOICE);
+    ASSERT_EQ(d.g().ScriptName(), "scenario\\warehouse.adv");
+    d.g().SetHoveredEntry(1);
+    d.g().Decide();
+    d.RunToClick(1);
+    ASSERT_NE(d.g().Mode(), MODE_CHOICE);
+
+    ASSERT_TRUE(d.g().LoadGame(slot));
+    EXPECT_EQ(d.g().PickedLine(), -1);
+    for (int frame = 0; frame < 30; ++frame) d.g().Update(1, 0, 0);
+    EXPECT_EQ(d.g().Mode(), MODE_CHOICE);
+    EXPECT_EQ(d.g().ScriptName(), "scenario\\mainScript.adv");
+    EXPECT_EQ(d.g().CurrentLine(), line);
+    EXPECT_EQ(ChoiceTexts(d.g()), options);
+    // Now the player picks "今夜は断る", and the story goes that way.
+    d.g().SetHoveredEntry(1);
+    d.g().Decide();
+    d.RunToClick(1);
+    EXPECT_EQ(d.g().ScriptName(), "scenario\\mainScript.adv");
+    EXPECT_NE(PageText(d.g()).find(test::Sj("女性は黙って頭を下げ")), std::string::npos);
+  }
+}
+
+// A layout whose thumbnail control is w x h.
+std::vector<std::uint8_t> ThumbnailLayout(int w, int h) {
+  return test::Bytes(test::Sj("SIZE 800 600\r\nCONTROL\r\n  NAME \"サムネイル\"\r\n  POS 40 40 " + std::to_string(40 + w) +
+                              " " + std::to_string(40 + h) + "\r\nCONTROL END\r\n"));
+}
+
+// The thumbnail of a slot as the save and load screens get it: from the file, through the slot table.
+std::optional<SavedThumbnail> SlotTableThumbnail(CGame& g, int slot) {
+  g.ReadSlotTable();
+  if (g.Saves().slots[static_cast<std::size_t>(slot)].thumbnail || !g.LoadSlotThumbnail(slot)) return std::nullopt;
+  const CImage32& image = *g.Saves().slots[static_cast<std::size_t>(slot)].thumbnail;
+  const std::uint32_t* p = image.Pixels();
+  return SavedThumbnail{image.Width(), image.Height(), {p, p + image.Width() * image.Height()}};
+}
+
+bool SlotHasThumbnailChunk(CGame& g, int slot) {
+  auto reader = CSaveReader::OpenFile(*g.SlotFilePath(slot, false));
+  return reader && ParseSlotThumbnail(*reader).has_value();
+}
+
 TEST(SaveGame, ThumbnailOfANumberedSave) {
+  // The save screen's layout of the game sizes the thumbnail while no system screen is open.
+  Demo d("", {{"save\\save.scn", ThumbnailLayout(200, 150)}});
+  d.g().CreateBackBuffer(ScreenWidth, ScreenHeight);
+  ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
+  d.RunToClick(2);
+  d.g().MarkAllDirty();
+  d.g().Render(ScreenWidth, ScreenHeight);
+  const std::vector<std::uint32_t> frame = ReduceToThumbnail(d.g().Pixels(), ScreenWidth, ScreenHeight, ScreenWidth, 200, 150);
+  const std::vector<std::uint32_t> smaller = ReduceToThumbnail(d.g().Pixels(), ScreenWidth, ScreenHeight, ScreenWidth, 100, 75);
+  ASSERT_TRUE(d.g().SaveGame(1));
+  EXPECT_TRUE(d.f.fake.messageBox.shown.empty());
+  EXPECT_EQ(d.g().LastSlot(), 1);
+  ASSERT_TRUE(d.g().Saves().slots[1].thumbnail);  // the entry shows the new picture at once
+  EXPECT_EQ(d.g().Saves().slots[1].thumbnail->Width(), 200);
+  const auto t = SlotTableThumbnail(d.g(), 1);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(d.g().Saves().slots[1].used, 1);
+  EXPECT_EQ(t->width, 200);
+  EXPECT_EQ(t->height, 150);
+  EXPECT_EQ(t->pixels, frame);
+
+  // An open system screen's layout decides instead.
+  d.f.folder.Write("scenario/screen.scn", ThumbnailLayout(100, 75));
+  d.g().SetSystemScreenLayout(std::make_unique<CSceneLayout>(&d.g(), "scenario\\screen.scn"));
+  ASSERT_TRUE(d.g().SaveGame(2));
+  const auto small = SlotTableThumbnail(d.g(), 2);
+  ASSERT_TRUE(small);
+  EXPECT_EQ((std::pair{small->width, small->height}), (std::pair{100, 75}));
+  EXPECT_EQ(small->pixels, smaller);
+
+  // One without the control: no thumbnail, and the entry no longer shows the replaced file's picture.
+  d.f.folder.Write("scenario/plain.scn", "SIZE 800 600\r\n");
+  d.g().SetSystemScreenLayout(std::make_unique<CSceneLayout>(&d.g(), "scenario\\plain.scn"));
+  ASSERT_TRUE(d.g().LoadSlotThumbnail(1));
+  ASSERT_TRUE(d.g().SaveGame(1));
+  EXPECT_FALSE(d.g().Saves().slots[1].thumbnail);
+  EXPECT_FALSE(SlotHasThumbnailChunk(d.g(), 1));
+  // The quick save and the snapshots never carry one, whatever the layouts say.
+  d.g().SetSystemScreenLayout(nullptr);
+  ASSERT_TRUE(d.g().SaveGame(SLOT_QUICK));
+  EXPECT_FALSE(SlotHasThumbnailChunk(d.g(), SLOT_QUICK));
+  ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
+  auto ring = CSaveReader::FromSnapshot(d.g().Saves().ring.Entry(0));
+  ASSERT_TRUE(ring);
+  EXPECT_FALSE(ParseSlotThumbnail(*ring));
+}
+
+TEST(SaveGame, NoSaveScreenLayoutNoThumbnailAndNoMessage) {
   Demo d;
   d.g().CreateBackBuffer(ScreenWidth, ScreenHeight);
   ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
   d.RunToClick(2);
-  d.g().Saves().thumbnailWidth = ScreenWidth / 4;
-  d.g().Saves().thumbnailHeight = ScreenHeight / 4;
-  ASSERT_TRUE(d.g().SaveGame(1));
-  ASSERT_GT(d.g().Saves().slots.size(), 1u);
-  const SaveSlotInfo& info = d.g().Saves().slots[1];
-  EXPECT_EQ(info.used, 1);
-  ASSERT_TRUE(info.thumbnail);
-  EXPECT_EQ(info.thumbnail->Width(), ScreenWidth / 4);
-  EXPECT_EQ(d.g().LastSlot(), 1);
-  auto reader = CSaveReader::OpenFile(*d.g().SlotFilePath(1, false));
-  ASSERT_TRUE(reader);
-  auto t = ParseSlotThumbnail(*reader);
+  ASSERT_TRUE(d.g().SaveGame(0));
+  EXPECT_TRUE(d.f.fake.messageBox.shown.empty());
+  EXPECT_FALSE(SlotHasThumbnailChunk(d.g(), 0));
+  EXPECT_FALSE(SlotTableThumbnail(d.g(), 0));
+  EXPECT_EQ(d.g().Saves().slots[0].used, 1);
+}
+
+TEST(SaveGame, TheBuiltDemosNumberedSavesCarryTheSaveScreensThumbnail) {
+  test::BuiltDemo demo;
+  ASSERT_TRUE(demo.Start());
+  CGame& g = *demo.game;
+  for (int i = 0; i < 600 && g.Mode() != MODE_CLICK_WAIT; ++i) {
+    demo.fake.clock.now += 17;
+    g.Tick(0, 0);
+  }
+  ASSERT_EQ(g.Mode(), MODE_CLICK_WAIT);
+  const CSceneLayout layout(&g, "system\\save\\save.scn");
+  const Rect control = layout.GetNamedControlRect("サムネイル"_sj);
+  ASSERT_FALSE(control.Empty());
+  ASSERT_TRUE(g.SaveGame(0));
+  const auto t = SlotTableThumbnail(g, 0);
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->width, ScreenWidth / 4);
-  for (std::uint32_t p : t->pixels) ASSERT_EQ(p >> 24, 0xFFu);
-  // Saved again with no thumbnail control: the entry no longer shows the replaced file's picture.
-  d.g().Saves().thumbnailWidth = d.g().Saves().thumbnailHeight = 0;
-  ASSERT_TRUE(d.g().SaveGame(1));
-  EXPECT_FALSE(d.g().Saves().slots[1].thumbnail);
+  EXPECT_EQ(t->width, control.right - control.left);
+  EXPECT_EQ(t->height, control.bottom - control.top);
+  // A picture of the office, not an empty one.
+  EXPECT_NE(std::count(t->pixels.begin(), t->pixels.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(t->pixels.size()));
 }
 
 TEST(SaveGame, MapFrameReentersTheMapWithoutTheTimePassing) {

@@ -1,0 +1,93 @@
+// The chunks of a game save, one writer and one stager each, listed once in the order a save
+// writes them (save_chunks.cpp). A save walks the list; a load stages each chunk it meets by its
+// tag into a StagedGame, and only a body staged whole reaches the game (game_save_game.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "game/game_save.h"
+
+// What a save writes from: the game, and what the save took before its first chunk.
+struct SaveSource {
+  CGame& game;      // the current position is on its call stack while the chunks are written
+  int caseNumber;   // "CASE" as the save began
+  std::optional<SavedThumbnail> thumbnail;  // numbered saves with a thumbnail control only
+};
+
+struct StagedFrame {
+  int kind = 0;  // 0 script, 1 map, 2 map with its jump flag
+  std::string name;
+  int elementPosition = 0;
+  int line = 0;
+  std::string bgm;
+  std::unique_ptr<CScriptDocument> document;  // the opened script of a kind 0 frame, else null
+};
+
+struct StagedLayer {
+  int layer = 0;
+  std::unique_ptr<CAnimation> image;
+};
+
+// Everything a body says, checked, before any of it reaches the game.
+struct StagedGame {
+  explicit StagedGame(CGame& g) : game(g) {}
+  CGame& game;  // the display the staged pictures belong to; nothing in it changes while staging
+
+  std::vector<std::pair<std::string, int>> variables;
+  std::vector<std::pair<std::string, CBitSet>> eventSeen;
+  std::vector<BlockEntry> blocks;
+  int pageStart = 0;
+  std::vector<StagedFrame> frames;
+  std::size_t framesWithMusic = 0;  // frame music entries met so far
+  bool hasRegions = false, hasChoices = false, hasClickWait = false;
+  std::vector<ClickRegion> regions;
+  std::vector<ChoiceItem> choices;
+  std::optional<std::pair<std::string, int>> choiceLayout;  // SELECT_SCREEN: path, flags
+  int clickWaitLine = 0;
+  bool clickWaitCursor = false;
+  MessageLines lines;
+  std::size_t textChunks = 0;  // message-line chunks met so far
+  std::vector<StagedLayer> layers;
+  std::optional<int> colorMap;
+  std::vector<std::pair<int, int>> alphas;
+  std::optional<std::array<int, 4>> effect;  // effect, colour, place, level
+  bool windowVisible = false;
+  int windowStyle = 0;
+  std::string speaker;
+  std::array<std::optional<std::string>, 2> faces;
+  bool dateWindow = false;
+  GameDateTime date;
+  bool hasDate = false;
+  std::string title;
+  std::array<std::string, 5> sounds;  // looping file per channel
+  std::array<int, 5> volumes{};
+  std::string lastVoice;
+  std::optional<std::array<int, 3>> etc;  // text wait, speaking layer, speaker id
+};
+
+// One kind of chunk. A save writes 'count' chunks of the tag (one when count is null), each
+// whose 'present' holds (always when null), the payload from 'write'; the walker opens and
+// closes the chunks. A load hands each chunk of the tag to 'stage' (null: the load skips it);
+// false rejects the whole body.
+struct ChunkCodec {
+  std::uint32_t tag;
+  int (*count)(const SaveSource&);
+  bool (*present)(const SaveSource&, int index);
+  void (*write)(const SaveSource&, int index, CSaveWriter&);
+  bool (*stage)(CByteReader&, StagedGame&);
+};
+
+// Every chunk of a game save in the order of the body, without the end chunk.
+std::span<const ChunkCodec> GameSaveChunks();
+// The codec of a tag; null for tags of other kinds.
+const ChunkCodec* FindChunkCodec(std::uint32_t tag);
+// Writes the chunks of the list in order (the end chunk is the caller's).
+void WriteGameChunks(const SaveSource& source, CSaveWriter& w);
