@@ -263,8 +263,7 @@ bool CGame::SaveGame(int slot) {
   w.EmptyChunk(kEndTag);
 
   if (!StoreSlotBody(slot, w)) {
-    if (host_.messageBox)
-      host_.messageBox->Show("セーブに失敗しました"_sj, "セーブ"_sj, host::MessageBoxButtons::kOk);
+    ShowMessageBox("セーブに失敗しました"_sj, "セーブ"_sj, host::MessageBoxButtons::kOk);
     return false;
   }
   if (slot >= 0) {
@@ -487,8 +486,7 @@ bool CGame::LoadGame(int slot) {
   }
   // The game resumes from the top frame: without a script (or map) to go back to, nothing changes.
   if (s.frames.empty() || (s.frames.back().kind == 0 && !s.frames.back().document)) {
-    if (host_.messageBox)
-      host_.messageBox->Show("このデータから再開できるスクリプトがありません"_sj, "ロード"_sj, host::MessageBoxButtons::kOk);
+    ShowMessageBox("このデータから再開できるスクリプトがありません"_sj, "ロード"_sj, host::MessageBoxButtons::kOk);
     return false;
   }
 
