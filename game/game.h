@@ -8,6 +8,7 @@
 
 #include "game/layer_state.h"
 #include "game/message_state.h"
+#include "game/modal_layer.h"
 #include "game/modes.h"
 #include "game/render_state.h"
 #include "game/save_state.h"
@@ -355,6 +356,13 @@ class CGame : public CDisplay, public CVariableStore {
   CSceneLayout* SystemScreenLayout() const { return systemScreen_.layout.get(); }
   void SetSystemScreenLayout(std::unique_ptr<CSceneLayout> layout) { systemScreen_.layout = std::move(layout); }
 
+  // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
+  // up; the host's box before that.
+  host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
+                                        host::MessageBoxButtons buttons) override;
+  CModalLayer& Modal() { return modal_; }
+  const CModalLayer& Modal() const { return modal_; }
+
   // The name of the running script (the read-line sets are kept per script).
   const std::string& ScriptName() const { return script_.name; }
   void SetScriptName(const std::string& name) { script_.name = name; }
@@ -435,6 +443,7 @@ class CGame : public CDisplay, public CVariableStore {
   ScriptState script_;
   WaitState waits_;
   MessageState message_;
+  CModalLayer modal_{*this};  // the boxes and dialogs shown in the window
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;

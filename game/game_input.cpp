@@ -203,8 +203,7 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     if (load.key != 0 && key == load.key && !load.shift) {
       const auto path = SlotFilePath(SLOT_QUICK, false);
       if (!path || !host::FileExists(*path)) {
-        if (host_.messageBox)
-          host_.messageBox->Show("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
+        ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
         return;
       }
       LoadGame(SLOT_QUICK);

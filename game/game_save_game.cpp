@@ -108,8 +108,7 @@ bool CGame::SaveGame(int slot) {
   CSaveWriter w;
   WriteSaveBody(source, w);
   if (!StoreSlotBody(slot, w)) {
-    if (host_.messageBox)
-      host_.messageBox->Show("セーブに失敗しました"_sj, "セーブ"_sj, host::MessageBoxButtons::kOk);
+    ShowMessageBox("セーブに失敗しました"_sj, "セーブ"_sj, host::MessageBoxButtons::kOk);
     return false;
   }
   if (slot >= 0) {
@@ -135,8 +134,7 @@ bool CGame::LoadGame(int slot) {
   StagedGame s(*this);
   if (!StageBody(*reader, s)) return false;
   if (!CanResume(s)) {
-    if (host_.messageBox)
-      host_.messageBox->Show("このデータから再開できるスクリプトがありません"_sj, "ロード"_sj, host::MessageBoxButtons::kOk);
+    ShowMessageBox("このデータから再開できるスクリプトがありません"_sj, "ロード"_sj, host::MessageBoxButtons::kOk);
     return false;
   }
 

@@ -3,7 +3,5 @@
 #include "host/cp932_literal.h"
 
 bool CGame::ConfirmQuit() {
-  if (!host_.messageBox) return true;
-  return host_.messageBox->Show("終了しますか？"_sj, "終了"_sj, host::MessageBoxButtons::kYesNo) ==
-         host::MessageBoxResult::kYes;
+  return ShowMessageBox("終了しますか？"_sj, "終了"_sj, host::MessageBoxButtons::kYesNo) == host::MessageBoxResult::kYes;
 }

@@ -8,6 +8,7 @@
 #include "host/cp932.h"
 #include "host/cp932_literal.h"
 #include "host/system_info.h"
+#include "host/unshown_message_box.h"
 #include "platform/animation.h"
 #include "platform/engine_globals.h"
 #include "platform/log.h"
@@ -110,6 +111,12 @@ void CDisplay::DrawAnimation(CImage32* image, CAnimation* animation, int id, flo
 
 void CDisplay::OnPixelHit(std::uint32_t colour, int id) {}
 
+host::MessageBoxResult CDisplay::ShowMessageBox(std::string_view text, std::string_view caption,
+                                                host::MessageBoxButtons buttons) {
+  if (host_.messageBox) return host_.messageBox->Show(text, caption, buttons);
+  return host::AnswerUnshownMessageBox(text, caption, buttons);
+}
+
 bool CDisplay::UsesSimd() const { return loops_ != &PlainPixelLoops(); }
 
 void CDisplay::SetSimd(bool on) { loops_ = on ? &SimdPixelLoops() : &PlainPixelLoops(); }
@@ -137,6 +144,16 @@ void CDisplay::ClipToDirtySpan(int row, int* x0, int* x1) const {
 
 void CDisplay::ClearDirty() {
   for (DirtySpan& s : dirty_) s = DirtySpan{width_, 0};
+}
+
+void CDisplay::MarkDirtyTable(const std::vector<DirtySpan>& spans) {
+  const std::size_t rows = std::min(spans.size(), dirty_.size());
+  for (std::size_t y = 0; y < rows; ++y) {
+    const DirtySpan s = spans[y];
+    if (s.min >= s.max) continue;
+    dirty_[y].min = std::min(dirty_[y].min, std::max(s.min, 0));
+    dirty_[y].max = std::max(dirty_[y].max, std::min(s.max, width_));
+  }
 }
 
 void CDisplay::EraseDirty() {
@@ -181,9 +198,6 @@ void ShowErrorBox(CDisplay* display, const char* format, ...) {
   if (n < 0) buffer[0] = '\0';
   // vsnprintf cuts at a byte; a lone lead byte left at the end would eat the terminator's place.
   std::string_view text = cp932::SafeCut(buffer, sizeof buffer - 1);
-  if (display && display->Host().messageBox) {
-    display->Host().messageBox->Show(text, "error", host::MessageBoxButtons::kOk);
-  } else {
-    std::fprintf(stderr, "error: %s\n", cp932::ToUtf8(text).c_str());
-  }
+  if (display) display->ShowMessageBox(text, "error", host::MessageBoxButtons::kOk);
+  else host::AnswerUnshownMessageBox(text, "error", host::MessageBoxButtons::kOk);
 }

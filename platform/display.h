@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -56,6 +57,10 @@ class CDisplay {
                              int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int blend);
   // The hit-map colour (0x00BBGGRR, 0xFFFFFFFF outside the map) under the pointer.
   virtual void OnPixelHit(std::uint32_t colour, int id);
+  // The one home of the engine's message boxes (CP932 texts); returns when the player answered.
+  // The base asks the host's box; the game draws its own in its window once it has one.
+  virtual host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
+                                                host::MessageBoxButtons buttons);
 
   bool IsActive() const { return active_; }
   void SetActive(bool active) { active_ = active; }
@@ -75,6 +80,10 @@ class CDisplay {
   // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
   void ClipToDirtySpan(int row, int* x0, int* x1) const;
   void ClearDirty();
+  // The whole dirty table, and a table merged back into it (each row widened to cover its span):
+  // what a modal layer sets aside while it owns the picture.
+  const std::vector<DirtySpan>& DirtyTable() const { return dirty_; }
+  void MarkDirtyTable(const std::vector<DirtySpan>& spans);
   // Every pixel inside the dirty spans := 0.
   void EraseDirty();
   // Uploads the dirty spans (rows with equal spans in one upload), shows them and empties the
@@ -112,6 +121,6 @@ class CDisplay {
 };
 
 // Formats the message printf-style (at most 259 bytes, cut on a character boundary) and shows it
-// in a message box with the caption "error" over the display's window. Without a display the
-// text goes to standard error.
+// with the display's ShowMessageBox, caption "error", one OK button. Without a display the text
+// goes to standard error.
 void ShowErrorBox(CDisplay* display, const char* format, ...) __attribute__((format(printf, 2, 3)));

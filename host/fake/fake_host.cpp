@@ -47,7 +47,8 @@ void FakeEventPump::WaitAndDispatch(IWindowEvents& target) {
     std::abort();
   }
   if (queue.empty() && onIdleWait) onIdleWait();
-  // A test that queues nothing more ends the loop with a close that is answered yes.
+  // A test that queues nothing more gets a close request: the game's loop asks the quit
+  // question, a box in the window answers no.
   if (queue.empty()) {
     queue.push_back([](IWindowEvents& t) { t.OnClose(); });
   }

@@ -69,7 +69,8 @@ class FakeWindow final : public IWindow {
   std::vector<Rect> uploads;
 };
 
-// Events queued by a test, delivered by the game's loop.
+// Events queued by a test, delivered by the game's loop (and by the modal loop of a box or
+// dialog the game shows in its window).
 class FakeEventPump final : public IEventPump {
  public:
   using Event = std::function<void(IWindowEvents&)>;
@@ -89,6 +90,7 @@ class FakeEventPump final : public IEventPump {
   // Called at each pass of the loop before pending events are delivered, with the pass number.
   std::function<void(int)> onPass;
   // Called when the loop would block with nothing queued; a test queues the next events here.
+  // Without any, a close request is delivered: it answers a box in the window with no.
   std::function<void()> onIdleWait;
 };
 

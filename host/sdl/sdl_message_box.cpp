@@ -2,10 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "host/cp932.h"
 #include "host/sdl/sdl_window.h"
+#include "host/unshown_message_box.h"
 
 namespace host {
 
@@ -31,8 +30,7 @@ MessageBoxResult SdlMessageBox::Show(std::string_view cp932Text, std::string_vie
       return pressed == 1 ? MessageBoxResult::kYes : MessageBoxResult::kNo;
     }
   }
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  return yesNo ? MessageBoxResult::kYes : MessageBoxResult::kOk;
+  return AnswerUnshownMessageBox(cp932Text, cp932Caption, buttons);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "box_watcher.h"
 #include "game/game_app.h"
 #include "host/cp932_literal.h"
 #include "host/fake/fake_host.h"
@@ -83,22 +84,27 @@ TEST_F(AppTest, ArchivesNamedInTheSettingsAreAddedOrEndStartUp) {
   EXPECT_EQ(other.messageBox.shown.back().text, "missing.arc ファイルが開けません"_sj);
 }
 
-TEST_F(AppTest, ClosingAsksTheQuitQuestion) {
+TEST_F(AppTest, ClosingAsksTheQuitQuestionInTheWindow) {
   WriteGame(kSettings);
   CGameApp app(fake_.host, game_.Root().string());
-  // The first close is declined, the second confirmed; the game ticks in between.
-  fake_.messageBox.answers = {host::MessageBoxResult::kNo, host::MessageBoxResult::kYes};
+  test::BoxWatcher boxes(fake_, [&] { return app.MainWindow() ? &app.MainWindow()->Game() : nullptr; });
+  // Three closes: Escape answers the first, a second close request under the box the next (it
+  // answers no, never quits), Enter the third; the game ticks in between.
+  boxes.keys = {host::vk::kEscape, 0, host::vk::kReturn};
   fake_.events.onPass = [&](int pass) {
-    if (pass == 5 || pass == 10) fake_.events.PostClose();
+    if (pass == 5 || pass == 10 || pass == 15) fake_.events.PostClose();
   };
   EXPECT_EQ(app.Run(), 0);
-  ASSERT_EQ(fake_.messageBox.shown.size(), 2u);
-  EXPECT_EQ(fake_.messageBox.shown[0].text, "終了しますか？"_sj);
-  EXPECT_EQ(fake_.messageBox.shown[0].caption, "終了"_sj);
-  EXPECT_EQ(fake_.messageBox.shown[0].buttons, host::MessageBoxButtons::kYesNo);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  for (const auto& box : boxes.shown) {
+    EXPECT_EQ(box.text, "終了しますか？"_sj);
+    EXPECT_EQ(box.caption, "終了"_sj);
+    EXPECT_EQ(box.buttons, host::MessageBoxButtons::kYesNo);
+  }
+  EXPECT_TRUE(fake_.messageBox.shown.empty());  // the machine's own box is not used
   EXPECT_FALSE(fake_.window.created);
   EXPECT_TRUE(app.MainWindow()->IsDestroyed());
-  EXPECT_GE(fake_.events.passes, 10);
+  EXPECT_GE(fake_.events.passes, 15);
 }
 
 TEST_F(AppTest, AFailedInitialisationClosesWithoutAsking) {

@@ -147,6 +147,7 @@ TEST_F(MessageTest, InitialisationMakesTheFiveCachesAndTheWindowLayout) {
   EXPECT_EQ(G().Message().keyWait, nullptr);  // no keywait.anm: the icon comes from system.png
   EXPECT_EQ(G().GetClickWaitIconSize(), (Size{24, 24}));
   EXPECT_TRUE(f_.fake.messageBox.shown.empty());
+  EXPECT_EQ(G().Modal().ShownCount(), 0);  // nor a box in the window
   G().Shutdown();
   EXPECT_EQ(G().WindowLayout(), nullptr);
   EXPECT_EQ(G().GlyphCache(FONT_100), nullptr);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
+#include "golden_image.h"
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
 #include "script/display_tags.h"
@@ -77,27 +78,6 @@ class RenderTest : public ::testing::Test {
   test::GameFixture f_;
 };
 
-// Golden pictures live in tests/fixtures/render; KOV_UPDATE_GOLDEN=1 writes them anew.
-void ExpectGolden(const std::string& name, std::vector<std::uint32_t> px, int w, int h) {
-  for (auto& p : px) p |= 0xFF000000u;  // the window shows no alpha
-  const std::string path = std::string(KOV_FIXTURES_DIR) + "/render/" + name + ".png";
-  if (std::getenv("KOV_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << test::WriteRgbaPng(w, h, px);
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden picture " << path << " (run with KOV_UPDATE_GOLDEN=1)";
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  const DecodedImage golden = DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  ASSERT_EQ(golden.width, w);
-  ASSERT_EQ(golden.height, h);
-  int wrong = 0, first = -1;
-  for (int i = 0; i < w * h; ++i)
-    if (golden.pixels[i] != px[i] && wrong++ == 0) first = i;
-  EXPECT_EQ(wrong, 0) << name << ": first difference at (" << first % w << ", " << first / w << "): "
-                      << std::hex << px[first] << " instead of " << golden.pixels[first];
-}
-
 // Every effect from the old picture to the new one at a quarter, half and three quarters of a
 // 9-frame transition (the drawing counts progress as (elapsed - 1) / (duration - 1)), side by side.
 TEST_F(RenderTest, LayerTransitionsMatchTheirGoldenPictures) {
@@ -112,7 +92,7 @@ TEST_F(RenderTest, LayerTransitionsMatchTheirGoldenPictures) {
       for (int y = 0; y < kH; ++y)
         std::copy_n(px.begin() + y * kW, kW, strip.begin() + (static_cast<std::size_t>(y) * 3 + step) * kW);
     }
-    ExpectGolden("layer_effect_" + std::to_string(effect), strip, kW * 3, kH);
+    test::ExpectGoldenPng("render", "layer_effect_" + std::to_string(effect), strip, kW * 3, kH);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "box_watcher.h"
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "script/flow_tags.h"
@@ -604,12 +605,13 @@ TEST(Running, AnOpeningScriptIsNeverSkipped) {
   Runner r("オープニングスクリプト,scenario\\op.adv\n");
   r.Write("op.adv", "<KEYWAIT>\n");
   ASSERT_TRUE(r.f.fake.window.Create(800, 600));
+  test::BoxWatcher boxes(r.f.fake, r.g());
   ASSERT_TRUE(r.g().Initialize());
   EXPECT_TRUE(r.g().IsOpeningScript());
   r.g().SetSkip(true);
   r.g().SetConfig(CFG_SKIP_MODE, 1);
   EXPECT_FALSE(r.g().IsSkipping());
-  for (const auto& box : r.f.fake.messageBox.shown) EXPECT_EQ(box.text.find("スクリプト"_sj), std::string::npos);
+  for (const auto& box : boxes.shown) EXPECT_EQ(box.text.find("スクリプト"_sj), std::string::npos);
 }
 
 }  // namespace

@@ -85,9 +85,11 @@ TEST(SdlBackend, WindowAndEventsWithTheDummyDriver) {
   EXPECT_EQ(r.seen, (std::vector<std::string>{"down 5,7", "wheel -240", "fullscreen", "key 65 repeat", "close",
                                               "minimized"}));
 
-  // Without a real display the message box falls back to standard error; a question is answered yes.
+  // Without a real display the message box falls back to standard error; a question nobody
+  // could see is answered no.
   EXPECT_EQ(h.messageBox->Show("終了しますか？"_sj, "終了"_sj, host::MessageBoxButtons::kYesNo),
-            host::MessageBoxResult::kYes);
+            host::MessageBoxResult::kNo);
+  EXPECT_EQ(h.messageBox->Show("x"_sj, "error", host::MessageBoxButtons::kOk), host::MessageBoxResult::kOk);
   h.window->Destroy();
   EXPECT_FALSE(h.window->IsCreated());
 }

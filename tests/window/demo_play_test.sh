@@ -5,20 +5,9 @@ set -euo pipefail
 game=$1
 demo=$2
 shots=$3
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
+stop_games() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true; }
 mkdir -p "$shots"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
 
 # Mean brightness of the screen, 0 (black) to 1.
 brightness() { import -window root "$1" && convert "$1" -format '%[fx:mean]' info:; }

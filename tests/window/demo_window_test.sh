@@ -4,20 +4,11 @@
 set -euo pipefail
 game=$1
 demo=$2
-work=$(mktemp -d)
-cleanup() {
+source "$(dirname "$0")/xvfb.sh"
+stop_games() {
   [ -n "${second:-}" ] && kill "$second" 2>/dev/null || true
   [ -n "${first:-}" ] && kill "$first" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
 
 # How many windows carry the caption.
 title_windows() {

@@ -1,0 +1,134 @@
+#include "game/modal_layer.h"
+
+#include <algorithm>
+
+#include "game/game.h"
+
+namespace {
+
+bool AnyDirty(const CDisplay& display) {
+  for (const DirtySpan& s : display.DirtyTable())
+    if (s.min < s.max) return true;
+  return false;
+}
+
+}  // namespace
+
+// One open element: the picture frozen under it, the dirty spans the game had pending, and the
+// routing of the window's events while it is open.
+class CModalLayer::Session final : public host::IWindowEvents {
+ public:
+  Session(CGame& game, CModalElement& element)
+      : game_(game),
+        element_(element),
+        frozen_(game.Pixels(), game.Pixels() + static_cast<std::size_t>(game.Width()) * game.Height()),
+        pending_(game.DirtyTable()) {
+    // The game's pending spans may hold a frame half drawn: they wait until the element closes.
+    game_.ClearDirty();
+  }
+
+  // Shows the element, then delivers events until it is done.
+  void Run() {
+    Paint();
+    while (!element_.IsDone()) {
+      game_.Host().events->WaitAndDispatch(*this);
+      if (!element_.IsDone()) Paint();
+    }
+  }
+
+  // The frozen picture back in the back buffer and in the window (where the element was, or all
+  // of it after an exposure), the game's pending spans back in the table; a close asked for
+  // after the answer goes on to the game.
+  void Close() {
+    std::copy(frozen_.begin(), frozen_.end(), game_.Pixels());
+    game_.MarkDirty(drawn_);
+    game_.Present();
+    game_.MarkDirtyTable(pending_);
+    if (closeAfterwards_) game_.Host().events->PostClose();
+  }
+
+  // Input goes to the element while it is open; what arrives after its answer is dropped.
+  void OnLButtonDown(std::uint32_t flags, int x, int y) override {
+    if (Open()) element_.OnLButtonDown(flags, x, y);
+  }
+  void OnLButtonUp(std::uint32_t flags, int x, int y) override {
+    if (Open()) element_.OnLButtonUp(flags, x, y);
+  }
+  void OnRButtonDown(std::uint32_t flags, int x, int y) override {
+    if (Open()) element_.OnRButtonDown(flags, x, y);
+  }
+  void OnMouseMove(std::uint32_t flags, int x, int y) override {
+    if (Open()) element_.OnMouseMove(flags, x, y);
+  }
+  void OnMouseWheel(std::uint32_t flags, int delta, int x, int y) override {
+    if (Open()) element_.OnMouseWheel(flags, delta, x, y);
+  }
+  void OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) override {
+    if (Open()) element_.OnKeyDown(virtualKey, flags);
+  }
+  void OnToggleFullScreen() override { game_.ToggleFullScreen(); }
+  void OnSetFocus() override { game_.SetPaused(false); }
+  void OnKillFocus() override { game_.SetPaused(true); }
+  void OnPaint() override { game_.MarkAllDirty(); }
+  void OnSize(host::SizeType type) override {
+    game_.SetActive(type != host::SizeType::kMinimized && type != host::SizeType::kMaxHide);
+  }
+  void OnClose() override {
+    if (Open()) element_.OnCloseRequest();
+    else closeAfterwards_ = true;
+  }
+
+ private:
+  bool Open() const { return !element_.IsDone(); }
+
+  // Redraws what is dirty: the frozen picture, the element over it, presented. A picture the
+  // window lost (a mode change) is sent whole once more.
+  void Paint() {
+    if (element_.invalidated_) {
+      element_.invalidated_ = false;
+      game_.MarkDirty(drawn_);
+      drawn_ = element_.Bounds();
+      game_.MarkDirty(drawn_);
+    }
+    for (int pass = 0; pass < 2 && AnyDirty(game_); ++pass) {
+      RestoreFrozen();
+      element_.Draw(game_);
+      game_.Present();
+    }
+  }
+
+  void RestoreFrozen() {
+    const int w = game_.Width();
+    for (int y = 0; y < game_.Height(); ++y) {
+      int x0 = 0, x1 = w;
+      game_.ClipToDirtySpan(y, &x0, &x1);
+      const std::size_t row = static_cast<std::size_t>(y) * w;
+      if (x0 < x1) std::copy(frozen_.begin() + row + x0, frozen_.begin() + row + x1, game_.Pixels() + row + x0);
+    }
+  }
+
+  CGame& game_;
+  CModalElement& element_;
+  std::vector<std::uint32_t> frozen_;
+  std::vector<DirtySpan> pending_;
+  Rect drawn_;  // where the element was last drawn
+  bool closeAfterwards_ = false;
+};
+
+bool CModalLayer::CanShow() const {
+  const host::Host& h = game_.Host();
+  return game_.IsDisplayReady() && h.window && h.window->IsCreated() && h.events && game_.Width() > 0 &&
+         game_.Height() > 0;
+}
+
+bool CModalLayer::Run(CModalElement& element) {
+  if (!CanShow() || Depth() >= kMaxDepth) return false;
+  Session session(game_, element);
+  open_.push_back(&element);
+  ++shown_;
+  session.Run();
+  open_.pop_back();
+  session.Close();
+  game_.ResetFrameClock();
+  return true;
+}
