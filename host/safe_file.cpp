@@ -171,7 +171,10 @@ std::optional<std::string> FolderBelow(const std::string& base, std::string_view
   for (std::size_t i = 0; i <= path.size(); ++i) {
     const bool end = i == path.size();
     if (!end && path[i] != '\\' && path[i] != '/') {
-      component.push_back(path[i]);
+      // A two-byte character stays whole: its trail byte may be 0x5C.
+      const std::size_t n = cp932::CharLength(path, i);
+      component.append(path, i, n);
+      i += n - 1;
       continue;
     }
     if (component.empty() || component == ".") {

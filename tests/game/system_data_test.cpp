@@ -245,17 +245,23 @@ TEST_F(SystemData, QuickSaveProbeChecksTheContainer) {
 }
 
 TEST(SystemDataFolder, SaveFolderBelowTheUserDataFolder) {
-  test::GameFixture f("セーブフォルダ,Studio\\Game\r\n");
-  const std::string xdg = (f.folder.Root() / "xdg").string();
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-  ASSERT_TRUE(f.game->LoadSettings());
-  EXPECT_EQ(f.game->SaveSystemData(), 1);
-  EXPECT_TRUE(std::filesystem::exists(xdg + "/Studio/Game/system.dat"));
-  EXPECT_EQ(f.game->SaveFolderPath(false), xdg + "/Studio/Game");
-  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
+  // Folders split at the backslashes between characters, never at a trail byte 0x5C (ソ, 表).
+  const std::pair<const char*, const char*> cases[] = {
+      {"Studio\\Game", "Studio/Game"}, {"保存データ\\ソ表", "保存データ/ソ表"}, {"ソ\\表\\", "ソ/表"}};
+  for (const auto& [setting, folder] : cases) {
+    SCOPED_TRACE(folder);
+    test::GameFixture f(std::string("セーブフォルダ,") + setting + "\r\n");
+    const std::string xdg = (f.folder.Root() / "xdg").string();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    ASSERT_TRUE(f.game->LoadSettings());
+    EXPECT_EQ(f.game->SaveSystemData(), 1);
+    EXPECT_TRUE(std::filesystem::exists(xdg + "/" + folder + "/system.dat"));
+    EXPECT_EQ(f.game->SaveFolderPath(false), xdg + "/" + folder);
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  }
 }
 
 }  // namespace
