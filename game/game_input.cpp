@@ -164,8 +164,8 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
   message_.cursor = GameCursor::kGame;
   // A hovered click region shows its own highlight instead of the pointer; so does the point
   // select screen.
-  if (modes_.mode == MODE_CLICK_REGION && !Task() && HoveredEntry() >= 0) message_.cursor = GameCursor::kNone;
-  else if (Task() && std::string(Task()->GetName()) == "PointSelect") message_.cursor = GameCursor::kNone;
+  if (modes_.mode == MODE_CLICK_REGION && !Task() && HoveredEntry() >= 0) message_.cursor = GameCursor::kHidden;
+  else if (Task() && std::string(Task()->GetName()) == "PointSelect") message_.cursor = GameCursor::kHidden;
   return true;
 }
 
@@ -188,19 +188,19 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     MarkAllDirty();
     return;
   }
-  // Quick save and quick load on their shortcut keys (keys bound with shift are left to the
-  // system screens, which know the shift state).
+  // Quick save and quick load on their shortcut keys, with Shift as the key was pressed.
   if (first && !Task()) {
+    const bool shift = (flags & host::kKeyShift) != 0;
     ShortcutKey save, load;
     for (int i = 0; i < kShortcutCount; ++i) {
       if (ShortcutTable()[i].command == CMD_QUICK_SAVE) save = ShortcutKeys()[i];
       if (ShortcutTable()[i].command == CMD_QUICK_LOAD) load = ShortcutKeys()[i];
     }
-    if (save.key != 0 && key == save.key && !save.shift) {
+    if (save.Matches(key, shift)) {
       SaveGame(SLOT_QUICK);
       return;
     }
-    if (load.key != 0 && key == load.key && !load.shift) {
+    if (load.Matches(key, shift)) {
       const auto path = SlotFilePath(SLOT_QUICK, false);
       if (!path || !host::FileExists(*path)) {
         ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);

@@ -75,7 +75,9 @@ bool CGame::IsSkipping() const {
   if (modes_.mode == MODE_CHOICE || modes_.mode == MODE_CLICK_REGION || modes_.task) return false;
   if (modes_.mode == MODE_WAIT_FRAMES && waits_.unskippable) return false;
   if (waits_.waitCancelled && GetSetting("ウェイトのキャンセル"_sj, "") == "あり"_sj) return true;
-  return waits_.skip && (GetConfig(CFG_SKIP_MODE) == 1 || IsLineRead(script_.pageStartLine));
+  // Holding Ctrl skips as the skip mode does.
+  const bool control = host_.window && host_.window->IsControlHeld();
+  return (waits_.skip || control) && (GetConfig(CFG_SKIP_MODE) == 1 || IsLineRead(script_.pageStartLine));
 }
 
 int CGame::ColourDistance(std::uint32_t a, std::uint32_t b) {

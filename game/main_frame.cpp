@@ -26,7 +26,17 @@ void CMainFrame::CursorPosition(int* x, int* y) const {
 bool CMainFrame::Tick() {
   int x, y;
   CursorPosition(&x, &y);
-  return game_.Tick(x, y);
+  const bool running = game_.Tick(x, y);
+  UpdateCursor();  // the update may have changed the mode, the hovered region or the task
+  return running;
+}
+
+void CMainFrame::UpdateCursor() {
+  host::IWindow* window = host_.window;
+  if (!window || !window->IsCreated() || !game_.OnSetCursor(window->PointerInside(), window->HasFocus())) return;
+  if (shownCursor_ == game_.CursorShape()) return;
+  shownCursor_ = game_.CursorShape();
+  window->SetCursorShape(*shownCursor_);
 }
 
 void CMainFrame::CloseWithoutAsking() {
@@ -37,7 +47,10 @@ void CMainFrame::CloseWithoutAsking() {
 void CMainFrame::OnLButtonDown(std::uint32_t flags, int x, int y) { game_.OnLButtonDown(flags, x, y); }
 void CMainFrame::OnLButtonUp(std::uint32_t flags, int x, int y) { game_.OnLButtonUp(flags, x, y); }
 void CMainFrame::OnRButtonDown(std::uint32_t flags, int x, int y) { game_.OnRButtonDown(flags, x, y); }
-void CMainFrame::OnMouseMove(std::uint32_t flags, int x, int y) { game_.OnMouseMove(flags, x, y); }
+void CMainFrame::OnMouseMove(std::uint32_t flags, int x, int y) {
+  game_.OnMouseMove(flags, x, y);
+  UpdateCursor();
+}
 void CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) { game_.OnMouseWheel(flags, delta, x, y); }
 void CMainFrame::OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) {
   game_.OnKeyDown(virtualKey, repeatCount, flags);

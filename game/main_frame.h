@@ -1,6 +1,8 @@
 // The main window's frame: receives every window event and hands it to the game it holds.
 #pragma once
 
+#include <optional>
+
 #include "game/game.h"
 #include "host/host.h"
 
@@ -20,6 +22,9 @@ class CMainFrame final : public host::IWindowEvents {
   void Show();
   // Reads the pointer and ticks the game; true while the game runs.
   bool Tick();
+  // Asks the game which pointer it shows (over the client area, with the focus) and sets it
+  // when it changed.
+  void UpdateCursor();
   // Asks for the close path without the quit question (the game could not start).
   void CloseWithoutAsking();
   bool IsDestroyed() const { return destroyed_; }
@@ -45,4 +50,5 @@ class CMainFrame final : public host::IWindowEvents {
   CGame game_;
   bool destroyed_ = false;
   bool closeWithoutAsking_ = false;
+  std::optional<host::CursorShape> shownCursor_;  // none set yet
 };

@@ -10,6 +10,7 @@
 
 #include "game/message_page.h"
 #include "game/scene_layout.h"
+#include "host/host.h"
 #include "platform/animation.h"
 #include "platform/glyph_cache.h"
 #include "platform/image32.h"
@@ -23,7 +24,7 @@ struct TextPoint {
 };
 
 // The pointer the game shows over its client area.
-enum class GameCursor { kGame, kNone };
+using GameCursor = host::CursorShape;
 
 // Choice-window layouts: select.scn, then select1.scn .. select15.scn.
 constexpr int kChoiceLayoutCount = 16;

@@ -26,6 +26,9 @@ struct ShortcutEntry {
 struct ShortcutKey {
   int key = 0;
   bool shift = false;
+  // A press matches when it is this key with Shift exactly as bound: S is not Shift+S, and an
+  // entry without a key never matches.
+  bool Matches(int pressed, bool shiftHeld) const { return key != 0 && pressed == key && shiftHeld == shift; }
 };
 
 constexpr int kShortcutCount = 10;

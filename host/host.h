@@ -20,11 +20,17 @@ enum MouseFlags : std::uint32_t {
   kMouseMiddle = 0x0010,
 };
 
-// Key-message flags: bit 14 is set when the key was already down (auto-repeat).
+// Key-message flags: bit 14 is set when the key was already down (auto-repeat); bits 12 and 13
+// carry Shift and Ctrl as they were held at that key.
 constexpr std::uint32_t kKeyWasDown = 0x4000;
+constexpr std::uint32_t kKeyShift = 0x1000;
+constexpr std::uint32_t kKeyControl = 0x2000;
 
 // One notch of the mouse wheel.
 constexpr int kWheelDelta = 120;
+
+// The pointer over the window: the game's own arrow, the system's hand, or none at all.
+enum class CursorShape { kGame, kHand, kHidden };
 
 // How the window's size changed.
 enum class SizeType { kRestored, kMinimized, kMaxHide };
@@ -87,6 +93,14 @@ class IWindow {
   virtual bool CursorPosition(int* x, int* y) const = 0;
   // Moves the pointer to a client pixel (keys that drive the pointer).
   virtual void WarpCursor(int x, int y) = 0;
+  // The pointer's shape while it is over the window.
+  virtual void SetCursorShape(CursorShape shape) = 0;
+  // Whether the window has the keyboard focus, and whether the pointer is over its client area.
+  virtual bool HasFocus() const = 0;
+  virtual bool PointerInside() const = 0;
+  // Whether Shift or Ctrl is held down now.
+  virtual bool IsShiftHeld() const = 0;
+  virtual bool IsControlHeld() const = 0;
   virtual std::string VideoDriverName() const = 0;
   virtual std::string RenderDriverName() const = 0;
 };

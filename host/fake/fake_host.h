@@ -56,11 +56,23 @@ class FakeWindow final : public IWindow {
     cursorY = y;
     ++warps;
   }
+  void SetCursorShape(CursorShape shape) override {
+    cursorShape = shape;
+    ++cursorChanges;
+  }
+  bool HasFocus() const override { return created && focused; }
+  bool PointerInside() const override { return created && pointerInside; }
+  bool IsShiftHeld() const override { return shiftHeld; }
+  bool IsControlHeld() const override { return controlHeld; }
   std::string VideoDriverName() const override { return "fake"; }
   std::string RenderDriverName() const override { return "fake"; }
 
   bool created = false, shown = false, fullScreen = false, failFullScreen = false, lost = false;
   int width = 0, height = 0, raised = 0, flips = 0, cursorX = 0, cursorY = 0, warps = 0;
+  // The keyboard and the pointer as a test sets them.
+  bool focused = true, pointerInside = true, shiftHeld = false, controlHeld = false;
+  CursorShape cursorShape = CursorShape::kGame;
+  int cursorChanges = 0;
   std::string caption;
   std::vector<std::uint32_t> picture;  // what the window shows, width x height
   struct Rect {

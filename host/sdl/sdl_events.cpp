@@ -6,15 +6,18 @@ namespace host {
 
 namespace {
 
-std::uint32_t CurrentMouseFlags() {
-  std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
-  SDL_Keymod mod = SDL_GetModState();
+std::uint32_t ButtonFlags(std::uint32_t sdlButtons) {
   std::uint32_t flags = 0;
-  if (buttons & SDL_BUTTON_LMASK) flags |= kMouseLeft;
-  if (buttons & SDL_BUTTON_RMASK) flags |= kMouseRight;
-  if (buttons & SDL_BUTTON_MMASK) flags |= kMouseMiddle;
-  if (mod & KMOD_SHIFT) flags |= kMouseShift;
-  if (mod & KMOD_CTRL) flags |= kMouseControl;
+  if (sdlButtons & SDL_BUTTON_LMASK) flags |= kMouseLeft;
+  if (sdlButtons & SDL_BUTTON_RMASK) flags |= kMouseRight;
+  if (sdlButtons & SDL_BUTTON_MMASK) flags |= kMouseMiddle;
+  return flags;
+}
+
+std::uint32_t KeyFlags(const SDL_KeyboardEvent& key) {
+  std::uint32_t flags = key.repeat ? kKeyWasDown : 0;
+  if (key.keysym.mod & KMOD_SHIFT) flags |= kKeyShift;
+  if (key.keysym.mod & KMOD_CTRL) flags |= kKeyControl;
   return flags;
 }
 
@@ -92,7 +95,19 @@ void SdlEventPump::WaitAndDispatch(IWindowEvents& target) {
   DispatchPending(target);
 }
 
+std::uint32_t SdlEventPump::MouseFlags() const {
+  std::uint32_t flags = buttons_;
+  if (modifiers_ & KMOD_SHIFT) flags |= kMouseShift;
+  if (modifiers_ & KMOD_CTRL) flags |= kMouseControl;
+  return flags;
+}
+
 void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
+  // Buttons and modifiers as they were at this event, not as they are once the queue is read.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) modifiers_ = e.key.keysym.mod;
+  if (e.type == SDL_MOUSEMOTION) buttons_ = ButtonFlags(e.motion.state);
+  if (e.type == SDL_MOUSEBUTTONDOWN) buttons_ |= ButtonFlags(SDL_BUTTON(e.button.button));
+  if (e.type == SDL_MOUSEBUTTONUP) buttons_ &= ~ButtonFlags(SDL_BUTTON(e.button.button));
   if (e.type == userEvent_) {
     if (e.user.code == 0) target.OnClose();
     else window_.Raise();
@@ -122,22 +137,22 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
       target.OnPaint();
       break;
     case SDL_MOUSEMOTION:
-      target.OnMouseMove(CurrentMouseFlags(), e.motion.x, e.motion.y);
+      target.OnMouseMove(MouseFlags(), e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Every press arrives, so a double click is delivered as a second press.
-      if (e.button.button == SDL_BUTTON_LEFT) target.OnLButtonDown(CurrentMouseFlags(), e.button.x, e.button.y);
-      else if (e.button.button == SDL_BUTTON_RIGHT) target.OnRButtonDown(CurrentMouseFlags(), e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) target.OnLButtonDown(MouseFlags(), e.button.x, e.button.y);
+      else if (e.button.button == SDL_BUTTON_RIGHT) target.OnRButtonDown(MouseFlags(), e.button.x, e.button.y);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) target.OnLButtonUp(CurrentMouseFlags(), e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) target.OnLButtonUp(MouseFlags(), e.button.x, e.button.y);
       break;
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (notches == 0) break;
       int x = 0, y = 0;
       window_.CursorPosition(&x, &y);
-      target.OnMouseWheel(CurrentMouseFlags(), notches * kWheelDelta, x, y);
+      target.OnMouseWheel(MouseFlags(), notches * kWheelDelta, x, y);
       break;
     }
     case SDL_KEYDOWN: {
@@ -149,7 +164,7 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
         break;
       }
       int code = VirtualKeyFromSdl(key.sym);
-      if (code != 0) target.OnKeyDown(code, 1, e.key.repeat ? kKeyWasDown : 0);
+      if (code != 0) target.OnKeyDown(code, 1, KeyFlags(e.key));
       break;
     }
     default:

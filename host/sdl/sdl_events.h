@@ -24,8 +24,14 @@ class SdlEventPump final : public IEventPump {
   void Deliver(const SDL_Event& event, IWindowEvents& target);
 
  private:
+  std::uint32_t MouseFlags() const;
+
   SdlWindow& window_;
   std::uint32_t userEvent_;  // code 0: close, 1: raise
+  // The mouse buttons (kMouseLeft, ...) and the SDL modifier keys as the events delivered so far
+  // left them.
+  std::uint32_t buttons_ = 0;
+  std::uint16_t modifiers_ = 0;
 };
 
 }  // namespace host

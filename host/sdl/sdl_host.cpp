@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "host/sdl/sdl_audio.h"
@@ -26,6 +26,31 @@ class SteadyClock final : public IClock {
   void SleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
+const char* Environment(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// The video drivers the environment names: X11 for DISPLAY, Wayland for WAYLAND_DISPLAY. Left to
+// itself SDL falls back to its off-screen driver, and the game would run on without a window.
+std::string DriversOfTheEnvironment() {
+  std::string drivers;
+  if (Environment("DISPLAY")) drivers = "x11";
+  if (Environment("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// Why no window can be opened, in one line.
+std::string DisplayFailure() {
+  const char* x11 = Environment("DISPLAY");
+  const char* wayland = Environment("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) return "no display to open a window on: DISPLAY is not set";
+  std::string named;
+  if (x11) named = "\"" + std::string(x11) + "\" (DISPLAY)";
+  if (wayland) named += std::string(x11 ? " or " : "") + "\"" + wayland + "\" (WAYLAND_DISPLAY)";
+  return "cannot open a window on the display " + named;
+}
+
 }  // namespace
 
 struct SdlHost::Parts {
@@ -44,8 +69,7 @@ SdlHost::SdlHost() {
   // The game ends through its own close path; a terminating signal simply ends the process.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  video_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (!video_) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  video_ = StartVideo();
   parts_ = std::make_unique<Parts>(video_);
   host_.clock = &parts_->clock;
   host_.window = &parts_->window;
@@ -54,6 +78,27 @@ SdlHost::SdlHost() {
   host_.singleInstance = &parts_->singleInstance;
   host_.audio = &parts_->audio;
   host_.fonts = &parts_->fonts;
+}
+
+bool SdlHost::StartVideo() {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    videoError_ = std::string("SDL cannot start: ") + SDL_GetError();
+    return false;
+  }
+  // A driver the player names is used as named (the dummy one included); otherwise only the
+  // displays the environment names are tried.
+  if (const char* named = Environment("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    videoError_ = std::string("the video driver \"") + named + "\" (SDL_VIDEODRIVER) cannot start: " + SDL_GetError();
+    return false;
+  }
+  const std::string drivers = DriversOfTheEnvironment();
+  if (!drivers.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  videoError_ = DisplayFailure();
+  return false;
 }
 
 SdlHost::~SdlHost() {

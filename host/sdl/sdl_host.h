@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/host.h"
 
@@ -16,13 +17,18 @@ class SdlHost {
   SdlHost& operator=(const SdlHost&) = delete;
 
   Host& Get() { return host_; }
+  // Whether a window can be opened; when not, why, in one line naming the display.
   bool HasVideo() const { return video_; }
+  const std::string& VideoError() const { return videoError_; }
 
  private:
+  bool StartVideo();
+
   struct Parts;
   std::unique_ptr<Parts> parts_;
   Host host_;
   bool video_ = false;
+  std::string videoError_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_window.h"
 
 #include "host/cp932.h"
+#include "host/sdl/x11_window_manager.h"
 
 namespace host {
 
@@ -44,6 +45,7 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Destroy() {
+  cursors_.Release();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -65,9 +67,31 @@ void SdlWindow::Raise() {
 
 bool SdlWindow::SetFullScreen(bool fullScreen) {
   if (!window_) return false;
-  if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  if (!fullScreen) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (fullScreen) {
+    coversDisplay_ = !WindowManagerCanFullScreen(window_);
+    if (coversDisplay_ ? !CoverDisplay() : SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      coversDisplay_ = false;
+      return false;
+    }
+  } else {
+    if (!coversDisplay_ && SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+    coversDisplay_ = false;
+    // The game's own size again, so that the picture is shown 1:1: without a window manager
+    // nothing else gives the window its size back, and SDL would go on scaling to the old one.
+    SDL_SetWindowSize(window_, width_, height_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   lost_ = true;  // the new mode needs the whole picture
+  return true;
+}
+
+bool SdlWindow::CoverDisplay() {
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_RaiseWindow(window_);
   return true;
 }
 

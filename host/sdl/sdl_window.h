@@ -1,5 +1,6 @@
 // The main window on SDL2: a fixed-size window with a streaming ARGB8888 texture of the game's
-// size, presented scaled and letterboxed in desktop full screen.
+// size, presented scaled and letterboxed in desktop full screen. Without a window manager that
+// can do full screen (a bare X server) the window itself is moved over the whole display.
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/sdl_cursors.h"
 
 namespace host {
 
@@ -25,6 +27,11 @@ class SdlWindow final : public IWindow {
   bool Flip() override;
   bool CursorPosition(int* x, int* y) const override;
   void WarpCursor(int x, int y) override;
+  void SetCursorShape(CursorShape shape) override { cursors_.Show(shape); }
+  bool HasFocus() const override { return window_ && SDL_GetKeyboardFocus() == window_; }
+  bool PointerInside() const override { return window_ && SDL_GetMouseFocus() == window_; }
+  bool IsShiftHeld() const override { return (SDL_GetModState() & KMOD_SHIFT) != 0; }
+  bool IsControlHeld() const override { return (SDL_GetModState() & KMOD_CTRL) != 0; }
   std::string VideoDriverName() const override;
   std::string RenderDriverName() const override;
 
@@ -34,11 +41,16 @@ class SdlWindow final : public IWindow {
   void MarkLost() { lost_ = true; }
 
  private:
+  // Moves the window over its whole display (full screen without a window manager).
+  bool CoverDisplay();
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SdlCursors cursors_;
   int width_ = 0, height_ = 0;
   bool lost_ = false;
+  bool coversDisplay_ = false;  // full screen made by CoverDisplay
   std::string caption_;
 };
 

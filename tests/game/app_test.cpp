@@ -135,6 +135,38 @@ TEST_F(AppTest, ASecondStartRaisesTheFirstAndMakesNoWindow) {
   EXPECT_EQ(fake_.window.raised, 1);
 }
 
+TEST_F(AppTest, TheFrameSetsThePointerTheGameChoosesWhenItChanges) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.OnIdle(0));
+  app.OnIdle(1);
+  EXPECT_EQ(fake_.window.cursorShape, host::CursorShape::kGame);
+  EXPECT_EQ(fake_.window.cursorChanges, 1);
+  app.OnIdle(2);
+  app.MainWindow()->OnMouseMove(0, 10, 10);
+  EXPECT_EQ(fake_.window.cursorChanges, 1);  // set only when it changes
+  // Over a hovered click region the pointer hides; the next move after that shows it again.
+  CGame& game = app.MainWindow()->Game();
+  game.AddClickRegion(0, 0, 0xFFFFFF, 1);
+  game.SetHoveredEntry(0);
+  app.MainWindow()->OnMouseMove(0, 10, 10);
+  EXPECT_EQ(fake_.window.cursorShape, host::CursorShape::kHidden);
+  EXPECT_EQ(fake_.window.cursorChanges, 2);
+  // Without the focus, or with the pointer outside, the game chooses nothing.
+  game.SetHoveredEntry(-1);
+  fake_.window.focused = false;
+  app.MainWindow()->OnMouseMove(0, 10, 10);
+  fake_.window.focused = true;
+  fake_.window.pointerInside = false;
+  app.MainWindow()->OnMouseMove(0, 10, 10);
+  EXPECT_EQ(fake_.window.cursorShape, host::CursorShape::kHidden);
+  fake_.window.pointerInside = true;
+  app.MainWindow()->OnMouseMove(0, 10, 10);
+  EXPECT_EQ(fake_.window.cursorShape, host::CursorShape::kGame);
+  EXPECT_EQ(fake_.window.cursorChanges, 3);
+}
+
 TEST_F(AppTest, IdleRunsOnlyWhileTheGameRuns) {
   WriteGame(kSettings);
   CGameApp app(fake_.host, game_.Root().string());

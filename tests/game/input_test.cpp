@@ -2,6 +2,7 @@
 // the message window's buttons and hiding, and the modes (text, waits, choices, click regions).
 #include <gtest/gtest.h>
 
+#include "game/system_commands.h"
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
@@ -233,7 +234,7 @@ TEST_F(InputTest, TheCursorHidesOverAHoveredRegion) {
   G().AddClickRegion(0, 0, 0xFFFFFF, 33);
   G().SetHoveredEntry(0);
   EXPECT_TRUE(G().OnSetCursor(true, true));
-  EXPECT_EQ(G().CursorShape(), GameCursor::kNone);
+  EXPECT_EQ(G().CursorShape(), GameCursor::kHidden);
   G().SetHoveredEntry(-1);
   G().OnSetCursor(true, true);
   EXPECT_EQ(G().CursorShape(), GameCursor::kGame);
@@ -242,7 +243,48 @@ TEST_F(InputTest, TheCursorHidesOverAHoveredRegion) {
   task->name = "PointSelect";
   G().SetTask(std::move(task));
   G().OnSetCursor(true, true);
-  EXPECT_EQ(G().CursorShape(), GameCursor::kNone);
+  EXPECT_EQ(G().CursorShape(), GameCursor::kHidden);
+}
+
+// The quick save and quick load keys as bound in the settings, pressed with and without Shift:
+// Shift must be exactly as bound.
+TEST(ShortcutKeys, ShiftMustMatchTheBinding) {
+  struct Case {
+    bool save;            // quick save, else quick load
+    const char* binding;  // the settings row's key name, or null for the default (S, L)
+    int key;
+    bool shift;
+    bool fires;
+  };
+  const int f5 = host::vk::kF1 + 4;
+  const Case cases[] = {
+      {true, nullptr, 'S', false, true},   {true, nullptr, 'S', true, false},  {true, "shift+s", 'S', true, true},
+      {true, "SHIFT+S", 'S', false, false}, {true, "F5", 'S', false, false},    {true, "F5", 'S', true, false},
+      {true, "F5", f5, false, true},        {true, nullptr, 'Q', false, false}, {false, nullptr, 'L', false, true},
+      {false, nullptr, 'L', true, false},   {false, "SHIFT+L", 'L', true, true}, {false, "SHIFT+L", 'L', false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string command = c.save ? "クイックセーブ" : "クイックロード";
+    const std::string row = c.binding ? "ショートカットキー," + command + "," + c.binding + "\r\n" : "";
+    test::GameFixture f("画面解像度,800,600\r\n" + row);
+    ASSERT_TRUE(f.game->LoadSettings());
+    ASSERT_TRUE(f.fake.window.Create(800, 600));
+    ASSERT_TRUE(f.game->Initialize());
+    f.folder.Write("scenario/main.adv", Sj("<KEYWAIT>\n"));
+    ASSERT_TRUE(f.game->OpenScript("scenario\\main.adv", true));
+    f.game->Update(1, 0, 0);
+    ASSERT_EQ(f.game->Mode(), MODE_CLICK_WAIT);
+    // A quick save leaves its file; a quick load brings back the game saved before the change.
+    if (!c.save) {
+      ASSERT_TRUE(f.game->SaveGame(SLOT_QUICK));
+      f.game->SetInt("changed", 1);
+    }
+    f.game->OnKeyDown(c.key, 1, c.shift ? host::kKeyShift : 0);
+    const bool fired = c.save ? f.game->QuickSaveExists() : f.game->GetInt("changed") == 0;
+    EXPECT_EQ(fired, c.fires) << command << " bound to " << (c.binding ? c.binding : "its default") << ", key "
+                              << c.key << (c.shift ? " with Shift" : "");
+  }
+  EXPECT_FALSE(ShortcutKey{}.Matches(0, false));  // an entry without a key never matches
 }
 
 // With a font size and line pitch of 0 the choice rows have no height: nothing divides by it.

@@ -376,18 +376,23 @@ TEST(Running, AutoModeEndsTheClickWaitOnThe62ndUpdate) {
   EXPECT_EQ(r.g().AutoCounter(), 1);
 }
 
-TEST(Running, SkipPassesOnlyReadPagesUnlessSkippingAll) {
-  for (const bool read : {false, true}) {
-    for (const int skipAll : {0, 1}) {
-      Runner r;
-      r.g().SetConfig(CFG_SKIP_MODE, skipAll);
-      ASSERT_TRUE(r.Start("<KEYWAIT><EXP EXP=\"passed = 1\"><KEYWAIT>\n"));
-      if (read) r.g().MarkLineRead(0);
-      r.g().SetSkip(true);
-      r.Updates(2);
-      const bool skips = read || skipAll == 1;
-      EXPECT_EQ(r.g().GetInt("passed"), skips ? 1 : 0) << read << skipAll;
-      EXPECT_EQ(r.g().IsSkipping(), skips);
+TEST(Running, SkipAndCtrlPassOnlyReadPagesUnlessSkippingAll) {
+  // The skip mode, or Ctrl held in its place; neither: no skip.
+  enum How { kNeither, kSkipMode, kCtrlHeld };
+  for (const How how : {kNeither, kSkipMode, kCtrlHeld}) {
+    for (const bool read : {false, true}) {
+      for (const int skipAll : {0, 1}) {
+        Runner r;
+        r.g().SetConfig(CFG_SKIP_MODE, skipAll);
+        ASSERT_TRUE(r.Start("<KEYWAIT><EXP EXP=\"passed = 1\"><KEYWAIT>\n"));
+        if (read) r.g().MarkLineRead(0);
+        r.g().SetSkip(how == kSkipMode);
+        r.f.fake.window.controlHeld = how == kCtrlHeld;
+        r.Updates(2);
+        const bool skips = how != kNeither && (read || skipAll == 1);
+        EXPECT_EQ(r.g().GetInt("passed"), skips ? 1 : 0) << how << read << skipAll;
+        EXPECT_EQ(r.g().IsSkipping(), skips) << how << read << skipAll;
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "host/cp932_literal.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 
 namespace {
 
@@ -92,6 +93,54 @@ TEST(SdlBackend, WindowAndEventsWithTheDummyDriver) {
   EXPECT_EQ(h.messageBox->Show("x"_sj, "error", host::MessageBoxButtons::kOk), host::MessageBoxResult::kOk);
   h.window->Destroy();
   EXPECT_FALSE(h.window->IsCreated());
+}
+
+// The flags of each event carry Shift, Ctrl and the buttons as they were at that event.
+TEST(SdlBackend, FlagsCarryTheModifiersAndButtonsOfTheirEvent) {
+  struct FlagRecorder : Recorder {
+    std::vector<std::pair<std::string, std::uint32_t>> got;
+    void OnLButtonDown(std::uint32_t f, int, int) override { got.push_back({"down", f}); }
+    void OnLButtonUp(std::uint32_t f, int, int) override { got.push_back({"up", f}); }
+    void OnMouseMove(std::uint32_t f, int, int) override { got.push_back({"move", f}); }
+    void OnMouseWheel(std::uint32_t f, int, int, int) override { got.push_back({"wheel", f}); }
+    void OnKeyDown(int key, int, std::uint32_t f) override { got.push_back({"key " + std::to_string(key), f}); }
+  };
+  host::SdlWindow window;  // never created: the pump needs no display
+  host::SdlEventPump pump(window);
+  FlagRecorder r;
+  auto key = [&](Uint32 type, SDL_Keycode k, Uint16 mod, bool repeat = false) {
+    SDL_Event e = KeyEvent(k, mod, repeat);
+    e.type = type;
+    pump.Deliver(e, r);
+  };
+  auto button = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    pump.Deliver(e, r);
+  };
+  key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+  key(SDL_KEYDOWN, SDLK_s, KMOD_LSHIFT, true);
+  button(SDL_MOUSEBUTTONDOWN);
+  key(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+  key(SDL_KEYDOWN, SDLK_s, KMOD_NONE);
+  key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_RCTRL);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  pump.Deliver(wheel, r);
+  button(SDL_MOUSEBUTTONUP);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.state = SDL_BUTTON_RMASK;
+  pump.Deliver(move, r);
+  using host::kKeyControl, host::kKeyShift, host::kKeyWasDown, host::kMouseControl, host::kMouseLeft,
+      host::kMouseRight, host::kMouseShift;
+  const std::vector<std::pair<std::string, std::uint32_t>> want = {
+      {"key 16", kKeyShift},           {"key 83", kKeyShift | kKeyWasDown},  {"down", kMouseLeft | kMouseShift},
+      {"key 83", 0},                   {"key 17", kKeyControl},              {"wheel", kMouseLeft | kMouseControl},
+      {"up", kMouseControl},           {"move", kMouseRight | kMouseControl}};
+  EXPECT_EQ(r.got, want);
 }
 
 TEST(SdlBackend, VirtualKeys) {

@@ -12,17 +12,10 @@ mkdir -p "$shots"
 # Mean brightness of the screen, 0 (black) to 1.
 brightness() { import -window root "$1" && convert "$1" -format '%[fx:mean]' info:; }
 
+source "$(dirname "$0")/game_window.sh"
 play() {
   local how=$1
-  "$game" "$demo" >"$work/$how.log" 2>&1 &
-  pid=$!
-  local id=""
-  for _ in $(seq 300); do
-    id=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || { echo "FAIL: no window ($how)"; cat "$work/$how.log"; return 1; }
+  start_game "$work/$how.log" "$how"
   sleep 1
   local seen=0 ended=0
   for step in $(seq 1 400); do

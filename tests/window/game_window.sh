@@ -1,0 +1,23 @@
+# Sourced by the window tests: game_window PID prints the id of the shown window of that process,
+# waiting up to 30 seconds, and fails without one (at once when the process has ended). Only a
+# shown window counts: SDL replaces the hidden window it makes first when it sets up its
+# renderer, and the first may already be gone.
+game_window() {
+  local id
+  for _ in $(seq 300); do
+    kill -0 "$1" 2>/dev/null || return 1
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# start_game LOG WHAT starts "$game" "$demo" with its output in LOG, and leaves its process id in
+# $pid and its shown window in $id; without a window it says so (for WHAT), shows the log and
+# fails.
+start_game() {
+  "$game" "$demo" >"$1" 2>&1 &
+  pid=$!
+  id=$(game_window "$pid") || { echo "FAIL: no window ($2)"; cat "$1"; return 1; }
+}
