@@ -201,8 +201,9 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
       return;
     }
     if (load.Matches(key, shift)) {
-      const auto path = SlotFilePath(SLOT_QUICK, false);
-      if (!path || !host::FileExists(*path)) {
+      // A damaged quick save counts as none, as a missing one does.
+      if (!OpenSlotBody(SLOT_QUICK)) {
+        Saves().quickSaveExists = false;
         ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
         return;
       }

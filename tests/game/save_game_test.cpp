@@ -461,6 +461,23 @@ TEST(SaveGame, QuickKeys) {
   ASSERT_NE(Observe(d.g()), before);
   d.g().OnKeyDown(load, 1, 0);
   EXPECT_EQ(Observe(d.g()), before);
+
+  // A damaged quick save counts as none: L says so and changes nothing.
+  std::vector<std::uint8_t> damaged = QuickFile(d.g());
+  damaged.back() ^= 0x5A;
+  const auto path = d.g().SlotFilePath(SLOT_QUICK, false);
+  ASSERT_TRUE(path);
+  std::ofstream(*path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                               static_cast<std::streamsize>(damaged.size()));
+  d.g().Decide();
+  d.RunToClick(1);
+  const Observed later = Observe(d.g());
+  d.f.fake.messageBox.shown.clear();
+  d.g().OnKeyDown(load, 1, 0);
+  ASSERT_EQ(d.f.fake.messageBox.shown.size(), 1u);
+  EXPECT_EQ(d.f.fake.messageBox.shown[0].text, "クイックセーブのデータがありません"_sj);
+  EXPECT_EQ(Observe(d.g()), later);
+  EXPECT_FALSE(d.g().QuickSaveExists());
 }
 
 }  // namespace
