@@ -69,6 +69,11 @@ void CMainFrame::OnSize(host::SizeType type) {
   game_.SetActive(type != host::SizeType::kMinimized && type != host::SizeType::kMaxHide);
 }
 
+void CMainFrame::OnTerminate() {
+  closeWithoutAsking_ = true;
+  OnClose();
+}
+
 void CMainFrame::OnClose() {
   if (destroyed_) return;
   // After a failed start there is nothing to confirm: the window goes away with the process.

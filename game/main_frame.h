@@ -42,6 +42,7 @@ class CMainFrame final : public host::IWindowEvents {
   void OnPaint() override;
   void OnSize(host::SizeType type) override;
   void OnClose() override;
+  void OnTerminate() override;
 
  private:
   void CursorPosition(int* x, int* y) const;

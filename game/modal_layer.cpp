@@ -44,7 +44,8 @@ class CModalLayer::Session final : public host::IWindowEvents {
     game_.MarkDirty(drawn_);
     game_.Present();
     game_.MarkDirtyTable(pending_);
-    if (closeAfterwards_) game_.Host().events->PostClose();
+    if (terminateAfterwards_) game_.Host().events->PostTerminate();
+    else if (closeAfterwards_) game_.Host().events->PostClose();
   }
 
   // Input goes to the element while it is open; what arrives after its answer is dropped.
@@ -76,6 +77,12 @@ class CModalLayer::Session final : public host::IWindowEvents {
   void OnClose() override {
     if (Open()) element_.OnCloseRequest();
     else closeAfterwards_ = true;
+  }
+  // The program must stop: the element closes as for a close request, and the stop goes on to
+  // the game once it has.
+  void OnTerminate() override {
+    if (Open()) element_.OnCloseRequest();
+    terminateAfterwards_ = true;
   }
 
  private:
@@ -113,6 +120,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
   std::vector<DirtySpan> pending_;
   Rect drawn_;  // where the element was last drawn
   bool closeAfterwards_ = false;
+  bool terminateAfterwards_ = false;
 };
 
 bool CModalLayer::CanShow() const {

@@ -61,6 +61,9 @@ class IWindowEvents {
   virtual void OnPaint() = 0;  // the window's picture must be drawn again
   virtual void OnSize(SizeType type) = 0;
   virtual void OnClose() = 0;  // close button, Alt+F4, or a close request posted by the game
+  // The program is told to stop (a closing signal, the end of the session): the game closes as
+  // after a confirmed quit, without asking.
+  virtual void OnTerminate() = 0;
 };
 
 // Monotonic milliseconds and sleeping.
@@ -115,6 +118,8 @@ class IEventPump {
   virtual void WaitAndDispatch(IWindowEvents& target) = 0;
   // Queues a close request (OnClose), as the game asks for its own end.
   virtual void PostClose() = 0;
+  // Queues a stop request (OnTerminate); safe from any thread.
+  virtual void PostTerminate() = 0;
 };
 
 enum class MessageBoxButtons { kOk, kYesNo };

@@ -91,6 +91,9 @@ class FakeEventPump final : public IEventPump {
   void PostClose() override {
     queue.push_back([](IWindowEvents& t) { t.OnClose(); });
   }
+  void PostTerminate() override {
+    queue.push_back([](IWindowEvents& t) { t.OnTerminate(); });
+  }
   void Push(Event e) { queue.push_back(std::move(e)); }
 
   std::deque<Event> queue;

@@ -77,6 +77,13 @@ void SdlEventPump::PostClose() {
   SDL_PushEvent(&e);
 }
 
+void SdlEventPump::PostTerminate() {
+  SDL_Event e{};
+  e.type = userEvent_;
+  e.user.code = 2;
+  SDL_PushEvent(&e);
+}
+
 void SdlEventPump::PostRaise() {
   SDL_Event e{};
   e.type = userEvent_;
@@ -110,6 +117,7 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
   if (e.type == SDL_MOUSEBUTTONUP) buttons_ &= ~ButtonFlags(SDL_BUTTON(e.button.button));
   if (e.type == userEvent_) {
     if (e.user.code == 0) target.OnClose();
+    else if (e.user.code == 2) target.OnTerminate();
     else window_.Raise();
     return;
   }

@@ -18,6 +18,7 @@ class SdlEventPump final : public IEventPump {
   void DispatchPending(IWindowEvents& target) override;
   void WaitAndDispatch(IWindowEvents& target) override;
   void PostClose() override;
+  void PostTerminate() override;
   // Queues a request to raise the window; safe from any thread.
   void PostRaise();
   // Delivers one SDL event.
@@ -27,7 +28,7 @@ class SdlEventPump final : public IEventPump {
   std::uint32_t MouseFlags() const;
 
   SdlWindow& window_;
-  std::uint32_t userEvent_;  // code 0: close, 1: raise
+  std::uint32_t userEvent_;  // code 0: close, 1: raise, 2: terminate
   // The mouse buttons (kMouseLeft, ...) and the SDL modifier keys as the events delivered so far
   // left them.
   std::uint32_t buttons_ = 0;

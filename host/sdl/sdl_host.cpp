@@ -65,8 +65,9 @@ struct SdlHost::Parts {
   FreeTypeFaces fonts;
 };
 
-SdlHost::SdlHost() {
-  // The game ends through its own close path; a terminating signal simply ends the process.
+SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
+  // A closing signal ends the game through its own close path (system.dat is written); SDL's
+  // own handlers would turn it into a close request that asks the player first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   video_ = StartVideo();
@@ -78,6 +79,7 @@ SdlHost::SdlHost() {
   host_.singleInstance = &parts_->singleInstance;
   host_.audio = &parts_->audio;
   host_.fonts = &parts_->fonts;
+  signals_->Watch([this] { parts_->events.PostTerminate(); });
 }
 
 bool SdlHost::StartVideo() {
@@ -102,6 +104,7 @@ bool SdlHost::StartVideo() {
 }
 
 SdlHost::~SdlHost() {
+  signals_.reset();
   parts_.reset();
   SDL_Quit();
 }

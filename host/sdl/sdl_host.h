@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/termination_signals.h"
 
 namespace host {
 
@@ -25,6 +26,8 @@ class SdlHost {
   bool StartVideo();
 
   struct Parts;
+  // First: the signals are blocked before SDL or the game starts a thread.
+  std::unique_ptr<TerminationSignals> signals_;
   std::unique_ptr<Parts> parts_;
   Host host_;
   bool video_ = false;

@@ -107,6 +107,25 @@ TEST_F(AppTest, ClosingAsksTheQuitQuestionInTheWindow) {
   EXPECT_GE(fake_.events.passes, 15);
 }
 
+TEST_F(AppTest, AStopRequestClosesWithoutAskingAndKeepsTheSystemData) {
+  WriteGame(kSettings);
+  CGameApp app(fake_.host, game_.Root().string());
+  test::BoxWatcher boxes(fake_, [&] { return app.MainWindow() ? &app.MainWindow()->Game() : nullptr; });
+  // The first stop comes while the quit question stands: the box closes, then the game does.
+  boxes.keys = {0};
+  fake_.events.onPass = [&](int pass) {
+    if (pass == 5) {
+      std::filesystem::remove(game_.Root() / "save" / "system.dat");
+      fake_.events.PostClose();
+    }
+    if (pass == 6) fake_.events.PostTerminate();
+  };
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(app.MainWindow()->IsDestroyed());
+  EXPECT_TRUE(std::filesystem::exists(game_.Root() / "save" / "system.dat"));
+}
+
 TEST_F(AppTest, AFailedInitialisationClosesWithoutAsking) {
   WriteGame(kSettings);
   CGameApp app(fake_.host, game_.Root().string());

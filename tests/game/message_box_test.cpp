@@ -239,6 +239,7 @@ TEST_F(MessageBoxTest, ACloseRequestUnderABoxAnswersNo) {
     void OnPaint() override {}
     void OnSize(host::SizeType) override {}
     void OnClose() override { closed = true; }
+    void OnTerminate() override {}
   } frame;
   Events().DispatchPending(frame);
   EXPECT_TRUE(frame.closed);

@@ -28,6 +28,7 @@ struct Recorder : host::IWindowEvents {
   void OnPaint() override { seen.push_back("paint"); }
   void OnSize(host::SizeType t) override { seen.push_back(t == host::SizeType::kMinimized ? "minimized" : "restored"); }
   void OnClose() override { seen.push_back("close"); }
+  void OnTerminate() override { seen.push_back("terminate"); }
 };
 
 SDL_Event KeyEvent(SDL_Keycode key, Uint16 mod, bool repeat) {
