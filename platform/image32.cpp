@@ -42,6 +42,16 @@ void CImage32::Adopt(DecodedImage picture, float scale) {
   if (scale != 1.0f) Resample(scale);
 }
 
+// The image of a missing file: no pixels, size 0 x 0, opaque, an all-zero box.
+void CImage32::MakeEmpty() {
+  pixels_.clear();
+  spans_.clear();
+  width_ = height_ = sourceWidth_ = sourceHeight_ = 0;
+  box_ = Rect{};
+  scale_ = 1.0f;
+  opaque_ = true;
+}
+
 void CImage32::ComputeCoverage() {
   spans_.assign(static_cast<std::size_t>(height_), RowSpan{});
   box_ = Rect{};
@@ -74,8 +84,7 @@ void CImage32::Resample(float scale) {
   const int nw = static_cast<int>(static_cast<float>(sourceWidth_) * scale + 0.5f);
   const int nh = static_cast<int>(static_cast<float>(sourceHeight_) * scale + 0.5f);
   if (!ImageSizeAllowed(nw, nh)) {
-    pixels_.clear();
-    width_ = height_ = 0;
+    MakeEmpty();
     return;
   }
   const std::int64_t step = static_cast<std::int64_t>(65536.0f / scale);

@@ -23,11 +23,11 @@ struct DecodedImage {
   bool Empty() const { return pixels.empty(); }
 };
 
-// Limits on pictures from files: each side and the whole area.
-constexpr int kMaxImageSide = 16384;
+// The one limit on pictures, guarding memory: at most 2^25 pixels (128 MiB), of any shape.
 constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 25;
+// Divides rather than multiplies, so no pair of sides can overflow.
 inline bool ImageSizeAllowed(std::int64_t w, std::int64_t h) {
-  return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+  return w > 0 && h > 0 && w <= kMaxImagePixels && h <= kMaxImagePixels / w;
 }
 
 // The decoders; each leaves the result empty when the data is not a whole picture of its kind.
@@ -81,6 +81,7 @@ class CImage32 {
 
  private:
   void Adopt(DecodedImage picture, float scale);
+  void MakeEmpty();
   void ComputeCoverage();
   void Resample(float scale);
 

@@ -28,6 +28,19 @@ void PngRead(png_structp png, png_bytep out, png_size_t n) {
   src->pos += n;
 }
 
+// libpng reads every chunk up to IEND whole, so a file with a chunk running past its end fails
+// in any case. Refusing it first keeps libpng from allocating the chunk's claimed length (up to
+// 2 GiB): with benign errors as warnings, its limit on chunk sizes only warns.
+bool PngChunksWithinData(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t pos = 8; size - pos >= 12;) {
+    const std::size_t length = png_get_uint_32(data + pos);
+    if (length > size - pos - 12) return false;
+    if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+    pos += 12 + length;
+  }
+  return false;
+}
+
 [[noreturn]] void PngError(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -37,8 +50,9 @@ bool ReadPng(png_structp png, png_infop info, PngSource* src, DecodedImage* out,
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, src, PngRead);
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-  png_set_benign_errors(png, 0);
+  // Sides only as long as the pixel bound allows; libpng's own default would refuse shapes.
+  png_set_user_limits(png, static_cast<png_uint_32>(kMaxImagePixels), static_cast<png_uint_32>(kMaxImagePixels));
+  // libpng's default for benign errors stays: a damaged ancillary chunk is skipped with a warning.
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colour = 0, interlace = 0;
@@ -96,7 +110,7 @@ std::uint32_t ScaleConsoleAlpha(std::uint32_t a) { return a >= 128 ? 255 : a * 2
 
 DecodedImage DecodePng(const std::uint8_t* data, std::size_t size) {
   DecodedImage out;
-  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return out;
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksWithinData(data, size)) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return out;
   png_infop info = png_create_info_struct(png);
@@ -187,8 +201,8 @@ DecodedImage DecodeBmp(const std::uint8_t* data, std::size_t size) {
         const std::int64_t bit = x * bitCount;
         const std::uint32_t byte = row[bit / 8];
         const std::uint32_t index = (byte >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
-        // An index beyond the palette is a damaged entry.
-        pixel = index < palette.size() ? palette[index] : 0u;
+        // An index beyond the palette's colours is black, opaque like every BMP pixel.
+        pixel = index < palette.size() ? palette[index] : Argb(255, 0, 0, 0);
       } else if (bitCount == 24) {
         pixel = Argb(255, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
       } else {
@@ -220,12 +234,13 @@ DecodedImage DecodeTim2(const std::uint8_t* data, std::size_t size) {
   const std::int64_t height = h.U16();
   if (!ImageSizeAllowed(width, height)) return out;
 
+  // The colour table starts at the next multiple of 16 after the pixels; a file without one may
+  // end right after its pixels.
   const std::size_t imageStart = 64;
-  const std::uint64_t pad = (16 - imageSize % 16) % 16;
-  const std::uint64_t clutStart = imageStart + static_cast<std::uint64_t>(imageSize) + pad;
-  if (imageSize > size - imageStart || clutStart + clutSize > size) return out;
+  const std::uint64_t clutStart = imageStart + std::uint64_t{imageSize} + (16 - imageSize % 16) % 16;
+  if (imageSize > size - imageStart || (clutSize && clutStart + clutSize > size)) return out;
   const std::uint8_t* image = data + imageStart;
-  const std::uint8_t* clut = data + clutStart;
+  const std::uint8_t* clut = clutSize ? data + clutStart : nullptr;
 
   const std::int64_t count = width * height;
   std::int64_t needed = 0;
@@ -235,7 +250,7 @@ DecodedImage DecodeTim2(const std::uint8_t* data, std::size_t size) {
     case 3: needed = count * 4; break;
     case 4: needed = (count + 1) / 2; break;
     case 5: needed = count; break;
-    default: return out;  // no pixels to read: not a picture this engine can show
+    default: break;  // an unknown pixel type: no data is read, the picture stays transparent
   }
   if (needed > static_cast<std::int64_t>(imageSize)) return out;
 

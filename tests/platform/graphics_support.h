@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -51,6 +52,7 @@ inline std::string WritePng(int w, int h, int colourType, int depth, const std::
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // any width the format holds
   png_set_write_fn(
       png, &out,
       [](png_structp p, png_bytep data, png_size_t n) {
@@ -80,6 +82,40 @@ inline std::string WriteRgbaPng(int w, int h, const std::vector<std::uint32_t>& 
                                      static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
     }
   return WritePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows);
+}
+
+// One PNG chunk: length, type, data and its CRC-32.
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+  chunk += type + data;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 4; i < chunk.size(); ++i) {
+    crc ^= static_cast<std::uint8_t>(chunk[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>((crc >> shift) & 0xFF));
+  return chunk;
+}
+
+// The PNG with a chunk put right after its IHDR (signature 8 bytes, IHDR 25).
+inline std::string WithPngChunk(const std::string& png, const std::string& chunk) {
+  return png.substr(0, 33) + chunk + png.substr(33);
+}
+
+// The PNG without its chunks of the given types.
+inline std::string WithoutPngChunks(const std::string& png, const std::vector<std::string>& types) {
+  std::string out = png.substr(0, 8);
+  std::size_t p = 8;
+  while (p + 12 <= png.size()) {
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n = (n << 8) | static_cast<std::uint8_t>(png[p + i]);
+    const std::string type = png.substr(p + 4, 4);
+    if (std::find(types.begin(), types.end(), type) == types.end()) out += png.substr(p, 12 + n);
+    p += 12 + n;
+  }
+  return out;
 }
 
 inline void Put16(std::string& s, unsigned v) {

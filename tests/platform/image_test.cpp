@@ -50,17 +50,155 @@ TEST(ImageLoadTest, PngColourTypesAndDepths) {
   EXPECT_EQ(img.pixels[8 * 9 + 5], 0xFF64A007u);
 }
 
-TEST(ImageLoadTest, DamagedPngsAreEmpty) {
+std::string S(const char* bytes, std::size_t n) { return std::string(bytes, n); }
+std::string Repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string WithBadCrc(std::string chunk) {
+  chunk.back() ^= 0x01;
+  return chunk;
+}
+
+TEST(ImageLoadTest, DamagedAncillaryPngChunksAreSkipped) {
+  const std::vector<std::uint32_t> px = {0xFF102030, 0x80405060, 0x00708090, 0xFFA0B0C0};
+  const std::string png = test::WriteRgbaPng(2, 2, px);
+  using test::PngChunk;
+  const struct {
+    const char* name;
+    std::string chunk;
+  } cases[] = {
+      {"iCCP not deflate", PngChunk("iCCP", S("icc\0\0\x01\x02\x03\x04\x05", 10))},
+      {"iCCP unknown compression", PngChunk("iCCP", S("icc\0\x07\x78\x9C\x03\x00", 9))},
+      {"iCCP empty", PngChunk("iCCP", "")},
+      {"tEXt empty", PngChunk("tEXt", "")},
+      {"tEXt key only", PngChunk("tEXt", std::string(100, 'k'))},
+      {"tEXt bad CRC", WithBadCrc(PngChunk("tEXt", S("Title\0x", 7)))},
+      {"a thousand tEXt", Repeated(PngChunk("tEXt", S("Title\0x", 7)), 1000)},
+      {"iTXt not deflate", PngChunk("iTXt", S("Title\0\x01\0en\0\0garbage", 19))},
+      {"zTXt not deflate", PngChunk("zTXt", S("Title\0\0garbage", 14))},
+      {"gAMA short", PngChunk("gAMA", S("\0\0\x01", 3))},
+      {"gAMA zero", PngChunk("gAMA", std::string(4, '\0'))},
+      {"cHRM short", PngChunk("cHRM", std::string(8, '\x01'))},
+      {"cHRM zero", PngChunk("cHRM", std::string(32, '\0'))},
+      {"sRGB bad intent", PngChunk("sRGB", "\x09")},
+      {"suggested PLTE of 4 bytes", PngChunk("PLTE", "abcd")},
+      {"private chunk bad CRC", WithBadCrc(PngChunk("prVt", "x"))},
+  };
+  for (const auto& c : cases) {
+    const std::string file = test::WithPngChunk(png, c.chunk);
+    EXPECT_EQ(DecodePng(U8(file), file.size()).pixels, px) << c.name;
+  }
+}
+
+TEST(ImageLoadTest, TruncatedPngsAndDamagedCriticalChunksAreEmpty) {
   const std::string png = test::WriteRgbaPng(8, 8, std::vector<std::uint32_t>(64, 0xFF808080));
   for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{30}, png.size() / 2, png.size() - 13})
     EXPECT_TRUE(DecodePng(U8(png), cut).Empty()) << cut;
-  std::string bad = png;
-  bad[40] ^= 0x55;  // inside IDAT: the checksum no longer fits
-  EXPECT_TRUE(DecodePng(U8(bad), bad.size()).Empty());
-  // A header claiming a huge picture is refused before any allocation.
-  std::string huge = png;
-  huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;
-  EXPECT_TRUE(DecodePng(U8(huge), huge.size()).Empty());
+  std::string badHeader = png, badData = png;
+  badHeader[32] ^= 0x01;                  // the IHDR checksum
+  badData[png.find("IDAT") + 6] ^= 0x55;  // inside the pixel data: its checksum no longer fits
+  const std::string palette = test::WritePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {Row({0, 1})}, {{255, 0, 0}, {0, 0, 255}});
+  ASSERT_FALSE(DecodePng(U8(palette), palette.size()).Empty());
+  const std::string noPalette = test::WithoutPngChunks(palette, {"PLTE"});
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"IHDR checksum", badHeader},
+      {"IDAT checksum", badData},
+      {"palette picture without PLTE", noPalette},
+      {"PLTE checksum", test::WithPngChunk(noPalette, WithBadCrc(test::PngChunk("PLTE", S("\xFF\0\0\0\0\xFF", 6))))},
+      {"PLTE of 4 bytes", test::WithPngChunk(noPalette, test::PngChunk("PLTE", "abcd"))},
+      {"unknown critical chunk", test::WithPngChunk(png, test::PngChunk("XyZw", "x"))},
+      {"tEXt claiming 2 GiB, past the end", test::WithPngChunk(png, S("\x7F\xFF\xFF\xF0tEXtTitle", 13))},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(DecodePng(U8(c.file), c.file.size()).Empty()) << c.name;
+}
+
+// A 1-bit grey PNG, a 1-bit BMP and a 4-bit TIM2 of the size: white first and last pixel, black between.
+struct TwoTone {
+  std::string png, bmp, tim2;
+};
+TwoTone TwoTonePictures(int w, int h) {
+  const std::size_t pngRow = (w + 7) / 8, bmpRow = (pngRow + 3) / 4 * 4, timRow = (w + 1) / 2;
+  std::vector<std::vector<std::uint8_t>> rows(h, std::vector<std::uint8_t>(pngRow, 0));
+  rows.front()[0] = 0x80;
+  rows.back()[(w - 1) / 8] |= static_cast<std::uint8_t>(0x80 >> ((w - 1) % 8));
+  TwoTone t;
+  t.png = test::WritePng(w, h, PNG_COLOR_TYPE_GRAY, 1, rows);
+  std::string bmpRows;
+  for (int y = h - 1; y >= 0; --y) {
+    bmpRows.append(rows[y].begin(), rows[y].end());
+    bmpRows.append(bmpRow - pngRow, '\0');
+  }
+  t.bmp = test::WriteBmp(w, h, 1, bmpRows, {0x000000, 0xFFFFFF});
+  std::string image(timRow * h, '\0');
+  image.front() = 0x01;
+  image.back() = static_cast<char>((w - 1) % 2 ? 0x10 : 0x01);
+  std::string clut;
+  test::Put16(clut, 0x0000);
+  test::Put16(clut, 0x7FFF);
+  t.tim2 = test::WriteTim2(w, h, 4, 0x81, 2, image, clut);
+  return t;
+}
+
+TEST(ImageLoadTest, AnyShapeWithinThePixelBoundLoads) {
+  const struct {
+    int w, h;
+  } shapes[] = {{800, 20000}, {20000, 800}};
+  for (const auto& shape : shapes) {
+    const TwoTone files = TwoTonePictures(shape.w, shape.h);
+    const std::size_t count = static_cast<std::size_t>(shape.w) * shape.h;
+    using Decoder = DecodedImage (*)(const std::uint8_t*, std::size_t);
+    for (auto [decode, file] : {std::pair<Decoder, const std::string*>{DecodePng, &files.png}, {DecodeBmp, &files.bmp},
+                                {DecodeTim2, &files.tim2}}) {
+      DecodedImage decoded = decode(U8(*file), file->size());
+      ASSERT_EQ(decoded.pixels.size(), count) << shape.w;
+      EXPECT_EQ(decoded.pixels[1] & 0xFFFFFF, 0u) << shape.w;
+      EXPECT_EQ(decoded.pixels.back() & 0xFFFFFF, decoded.pixels.front() & 0xFFFFFF) << shape.w;
+      EXPECT_GE(decoded.pixels.back() & 0xFF, 0xF8u) << shape.w;
+      CImage32 image(nullptr, std::move(decoded));
+      EXPECT_EQ(image.Height(), shape.h);
+      EXPECT_EQ(image.OpaqueBox(), (Rect{0, 0, shape.w, shape.h})) << shape.w;
+    }
+    EXPECT_EQ(CImage32(nullptr, shape.w, shape.h).Height(), shape.h);
+  }
+  // Wider than libpng's own default limit of a million columns.
+  const std::string line = test::WritePng(1 << 21, 1, PNG_COLOR_TYPE_GRAY, 1, {std::vector<std::uint8_t>(1 << 18, 0xFF)});
+  const DecodedImage wide = DecodePng(U8(line), line.size());
+  EXPECT_EQ(wide.width, 1 << 21);
+  EXPECT_EQ(wide.pixels.back(), 0xFFFFFFFFu);
+}
+
+TEST(ImageLoadTest, PicturesOverThePixelBoundAreEmpty) {
+  EXPECT_TRUE(ImageSizeAllowed(8192, 4096));
+  EXPECT_TRUE(ImageSizeAllowed(kMaxImagePixels, 1));
+  EXPECT_FALSE(ImageSizeAllowed(8193, 4096));
+  EXPECT_FALSE(ImageSizeAllowed(kMaxImagePixels + 1, 1));
+  EXPECT_FALSE(ImageSizeAllowed(std::int64_t{1} << 40, std::int64_t{1} << 40));  // the product would not fit
+  // Whole, valid files one column past the bound.
+  const TwoTone files = TwoTonePictures(8193, 4096);
+  EXPECT_TRUE(DecodePng(U8(files.png), files.png.size()).Empty());
+  EXPECT_TRUE(DecodeBmp(U8(files.bmp), files.bmp.size()).Empty());
+  EXPECT_TRUE(DecodeTim2(U8(files.tim2), files.tim2.size()).Empty());
+  // Headers claiming pictures no memory holds: refused before anything is allocated for them.
+  const std::string rgba = test::WriteRgbaPng(1, 1, {0});
+  const std::string million = S("\x00\x0F\x42\x40\x00\x0F\x42\x40\x08\x06\0\0\0", 13);  // 10^6 x 10^6 RGBA
+  const std::string png = rgba.substr(0, 8) + test::PngChunk("IHDR", million) + rgba.substr(33);
+  const std::string bmp = test::WriteBmp(0x7FFFFFFF, -0x7FFFFFFF, 1, std::string(4, '\0'), {0, 0xFFFFFF});
+  const std::string tim2 = test::WriteTim2(65535, 65535, 9, 0, 0, "", "");
+  EXPECT_TRUE(DecodePng(U8(png), png.size()).Empty());
+  EXPECT_TRUE(DecodeBmp(U8(bmp), bmp.size()).Empty());
+  EXPECT_TRUE(DecodeTim2(U8(tim2), tim2.size()).Empty());
+  // Scaling past the bound leaves the empty image.
+  const std::string blank = test::WriteTim2(3000, 3000, 9, 0, 0, "", "");
+  CImage32 doubled(nullptr, DecodeTim2(U8(blank), blank.size()), 2.0f);
+  EXPECT_TRUE(doubled.Empty());
+  EXPECT_EQ(doubled.Width(), 0);
+  EXPECT_EQ(doubled.SourceWidth(), 0);
+  EXPECT_TRUE(doubled.RowSpans().empty());
 }
 
 TEST(ImageLoadTest, BmpFormats) {
@@ -73,10 +211,10 @@ TEST(ImageLoadTest, BmpFormats) {
   // Top-down (negative height).
   std::string td = test::WriteBmp(2, -2, 24, rows24);
   EXPECT_EQ(DecodeBmp(U8(td), td.size()).pixels[0], 0xFF010203u);
-  // 8-bit with a palette of 2; index 5 lies beyond it.
+  // 8-bit with a palette of 2; index 5 lies beyond it and is opaque black.
   std::string rows8 = std::string("\x01\x05\0\0", 4);
   std::string p8 = test::WriteBmp(2, 1, 8, rows8, {0x00112233, 0x00445566});
-  EXPECT_EQ(DecodeBmp(U8(p8), p8.size()).pixels, (std::vector<std::uint32_t>{0xFF445566, 0}));
+  EXPECT_EQ(DecodeBmp(U8(p8), p8.size()).pixels, (std::vector<std::uint32_t>{0xFF445566, 0xFF000000}));
   // 1-bit and 4-bit.
   std::string p1 = test::WriteBmp(3, 1, 1, std::string("\xA0\0\0\0", 4), {0x000000, 0xFFFFFF});
   EXPECT_EQ(DecodeBmp(U8(p1), p1.size()).pixels, (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));
@@ -144,16 +282,30 @@ TEST(ImageLoadTest, Tim2DirectPalettedAndSwizzled) {
   std::string t3b = test::WriteTim2(1, 1, 3, 0, 0, std::string("\x01\x02\x03\xFF", 4), "");
   EXPECT_EQ(DecodeTim2(U8(t3b), t3b.size()).pixels[0] >> 24, 255u);
 
-  // Damaged: image data shorter than the picture, CLUT past the end, bad magic, unknown type.
+  // Without a colour table the file may end right after the pixels, unpadded.
+  for (const std::string* padded : {&t1, &t2}) {
+    const std::string unpadded = padded->substr(0, 64 + (padded == &t1 ? 4 : 3));
+    EXPECT_EQ(DecodeTim2(U8(unpadded), unpadded.size()).pixels, DecodeTim2(U8(*padded), padded->size()).pixels);
+  }
+  // An unknown pixel type is a transparent picture of its size.
+  for (int type : {0, 9, 255}) {
+    const std::string unknown = test::WriteTim2(3, 2, type, 0, 0, std::string(4, '\x40'), "");
+    const DecodedImage blank = DecodeTim2(U8(unknown), unknown.size());
+    EXPECT_EQ(blank.width, 3) << type;
+    EXPECT_EQ(blank.pixels, std::vector<std::uint32_t>(6, 0u)) << type;
+  }
+
+  // Damaged: image data shorter than the picture, CLUT past the end (or its padding missing),
+  // image data past the end, bad magic.
   std::string shortImg = test::WriteTim2(4, 4, 3, 0, 0, std::string(8, '\x40'), "");
   std::string cut = sw.substr(0, sw.size() - 10);
+  std::string clutUnpadded = test::WriteTim2(1, 1, 5, 0x83, 1, "\x00", "\x01\x02\x03\x80");
+  clutUnpadded.erase(64 + 1, 15);
+  std::string unknownCut = test::WriteTim2(3, 2, 9, 0, 0, std::string(4, '\x40'), "").substr(0, 64 + 3);
   std::string magic = t1;
   magic[0] = 'X';
-  EXPECT_TRUE(DecodeTim2(U8(shortImg), shortImg.size()).Empty());
-  EXPECT_TRUE(DecodeTim2(U8(cut), cut.size()).Empty());
-  EXPECT_TRUE(DecodeTim2(U8(magic), magic.size()).Empty());
-  std::string unknown = test::WriteTim2(1, 1, 9, 0, 0, std::string(4, '\x40'), "");
-  EXPECT_TRUE(DecodeTim2(U8(unknown), unknown.size()).Empty());
+  for (const std::string* bad : {&shortImg, &cut, &clutUnpadded, &unknownCut, &magic})
+    EXPECT_TRUE(DecodeTim2(U8(*bad), bad->size()).Empty()) << bad->size();
 }
 
 TEST(ImageLoadTest, CoverageScalingAndExtensions) {

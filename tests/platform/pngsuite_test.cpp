@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics_support.h"
 #include "platform/image32.h"
 
 namespace {
@@ -15,20 +16,6 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The simplified reader treats gAMA as a request to convert; the engine shows samples as stored.
-std::string WithoutGamma(const std::string& png) {
-  std::string out = png.substr(0, 8);
-  std::size_t p = 8;
-  while (p + 12 <= png.size()) {
-    const std::uint32_t n = (static_cast<std::uint8_t>(png[p]) << 24) | (static_cast<std::uint8_t>(png[p + 1]) << 16) |
-                            (static_cast<std::uint8_t>(png[p + 2]) << 8) | static_cast<std::uint8_t>(png[p + 3]);
-    const std::string type = png.substr(p + 4, 4);
-    if (type != "gAMA" && type != "sRGB" && type != "cHRM" && type != "iCCP") out += png.substr(p, 12 + n);
-    p += 12 + n;
-  }
-  return out;
 }
 
 TEST(PngSuiteTest, EveryImageMatchesLibpngsOwnReader) {
@@ -42,7 +29,8 @@ TEST(PngSuiteTest, EveryImageMatchesLibpngsOwnReader) {
     DecodedImage ours = DecodePng(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     ASSERT_FALSE(ours.Empty()) << name;
 
-    const std::string plain = WithoutGamma(file);
+    // The simplified reader treats gAMA as a request to convert; the engine shows samples as stored.
+    const std::string plain = test::WithoutPngChunks(file, {"gAMA", "sRGB", "cHRM", "iCCP"});
     png_image ref{};
     ref.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&ref, plain.data(), plain.size())) << name;
