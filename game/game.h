@@ -354,8 +354,11 @@ class CGame : public CDisplay, public CVariableStore {
   bool HasMeterLayout() const { return message_.meterLayouts[0] != nullptr; }
   bool HasMapFrameLayout() const { return message_.frameLayout != nullptr; }
   bool HasItemLayout() const { return message_.itemLayout != nullptr; }
-  // Steps 9 and 10 of the update: true when the update stops there (the pause, a system screen,
-  // a wait the clock ended with the decide action).
+  // Whether the clock counts frames now (running, and the game waits for the player's decision):
+  // while it does, every frame changes the game, so the idle loop may not sleep through frames.
+  bool IsGameClockCounting() const;
+  // The pause and the game clock in the update: true when the update stops there (the pause, a
+  // system screen, a wait the clock ended with the decide action).
   bool StepGameClock(int frames);
   // A screen wait whose screen never came (a forced wait of no frames without a task, a timed
   // choice without its screen) gives the game back to the script.

@@ -69,14 +69,21 @@ void CGame::OnBackgroundChanged() {
   detective_.itemWindow.visible = false;
 }
 
+bool CGame::IsGameClockCounting() const {
+  const GameClockState& c = detective_.clock;
+  if (!c.running || SystemScreenLayout() || detective_.userPaused) return false;
+  if (modes_.mode == MODE_CLICK_WAIT || modes_.mode == MODE_PAGE_WAIT) return true;
+  if (modes_.mode == MODE_CHOICE && c.mapDisplay && waits_.picked == -1) return true;
+  return IsClockedTask(modes_.task.get());
+}
+
 bool CGame::StepGameClock(int frames) {
   if (SystemScreenLayout() || detective_.userPaused) return true;
+  if (!IsGameClockCounting()) return false;
   GameClockState& c = detective_.clock;
   const bool inChoice = modes_.mode == MODE_CHOICE && c.mapDisplay;
   const bool inWait = modes_.mode == MODE_CLICK_WAIT || modes_.mode == MODE_PAGE_WAIT;
   const bool clockedTask = IsClockedTask(modes_.task.get());
-  if (!c.running || !(inWait || (inChoice && waits_.picked == -1) || clockedTask)) return false;
-
   const bool second = CountClockFrames(c, frames);
   if (second) MarkAllDirty();
   if (c.result == 0) c.result = ReachedLimit(c);

@@ -62,10 +62,11 @@ TEST_P(DemoPlay, ReachesTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, DemoPlay,
     ::testing::Values(
-        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}}, 3},
-        DemoPath{"ListenAndWaitForMorning", {0, 1}, {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}}, 2},
-        DemoPath{"Refuse", {1}, {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}}, 1}),
+        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"quiet", 0}}, 4},
+        DemoPath{"ListenAndWaitForMorning", {0, 1, 1},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"quiet", 1}}, 3},
+        DemoPath{"Refuse", {1, 0}, {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}, {"quiet", 0}}, 2}),
     [](const ::testing::TestParamInfo<DemoPath>& info) { return std::string(info.param.name); });
 
 }  // namespace
