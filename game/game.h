@@ -346,7 +346,8 @@ class CGame : public CDisplay, public CVariableStore {
   void RunSystemCall(const std::string& command);
   DetectiveState& Detective() { return detective_; }
   const DetectiveState& Detective() const { return detective_; }
-  // The clock window's layout: 0 sclock.scn, 1 sclock1.scn (null where the game has none).
+  // The clock window's layout: 0 sclock.scn, 1 sclock1.scn; and that layout, null where the game
+  // has none.
   int ClockWindowLayout() const { return message_.clockIndex; }
   void SetClockWindowLayout(int index);
   CSceneLayout* ClockLayout() const { return message_.clockLayouts[message_.clockIndex ? 1 : 0].get(); }

@@ -94,7 +94,7 @@ bool CGame::StepGameClock(int frames) {
     c.result = 0;
   };
   if (c.result != 0 && clockedTask) {
-    SetMode(MODE_SCRIPT);  // the screen writes its own results as it closes
+    SetMode(MODE_SCRIPT);  // the screen closes; V is the limit's, whatever it wrote
     takeResult();
   } else if (inChoice && c.result != 0) {
     LeaveChoice();

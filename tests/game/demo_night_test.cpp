@@ -3,14 +3,10 @@
 // time out, the client fading; and a quick save that keeps the time.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "game_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using test::Sj;
 
 std::string PageText(const CGame& g) {
@@ -20,22 +16,7 @@ std::string PageText(const CGame& g) {
   return text;
 }
 
-struct Night {
-  Night() : f("") {
-    const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
-    for (const auto& e : fs::directory_iterator(dir)) {
-      std::ifstream in(e.path(), std::ios::binary);
-      f.folder.Write("scenario/" + e.path().filename().string(), Sj(std::string(std::istreambuf_iterator<char>(in), {})));
-    }
-    Restart();
-  }
-  void Restart() {
-    f.game.reset();
-    f.game = std::make_unique<CGame>(f.fake.host);
-    EXPECT_TRUE(f.game->LoadSettings());
-    f.game->InitializeLayers();
-  }
-  CGame& g() { return *f.game; }
+struct Night : test::DemoScenarioGame {
   // Updates until the game waits for the player; the updates it took, -1 when the script ended.
   int UntilWaiting() {
     for (int i = 1; i < 5000 && g().Document(); ++i) {
@@ -55,7 +36,6 @@ struct Night {
     }
     return false;
   }
-  test::GameFixture f;
 };
 
 TEST(DemoNight, PlaysOnTheGameClock) {

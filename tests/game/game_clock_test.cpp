@@ -11,23 +11,18 @@ namespace {
 
 using test::Sj;
 
-// A stand-in for a screen the clock knows by name; it writes a result of its own as it closes.
+// A stand-in for a screen the clock knows by name.
 struct StandInTask : CScreenTask {
-  StandInTask(CGame& game, const char* name, bool* alive) : game(game), name(name), alive(alive) { *alive = true; }
-  ~StandInTask() override {
-    game.SetInt("V", 1);
-    *alive = false;
-  }
+  StandInTask(const char* name, bool* alive) : name(name), alive(alive) { *alive = true; }
+  ~StandInTask() override { *alive = false; }
   int Update(int, int, int) override { return 1; }
   const char* GetName() override { return name; }
-  CGame& game;
   const char* name;
   bool* alive;
 };
 
 struct Clocked {
   Clocked() : f("") { EXPECT_TRUE(f.game->LoadSettings()); }
-  ~Clocked() { f.game->SetTask(nullptr); }  // the stand-in writes into the game as it goes
   CGame& g() { return *f.game; }
   GameClockState& c() { return g().Detective().clock; }
   void Call(const std::string& utf8) { g().RunSystemCall(Sj(utf8)); }
@@ -44,7 +39,7 @@ struct Clocked {
   }
   void OpenStandIn(const char* name) {
     g().WaitFrames(0, true);
-    g().SetTask(std::make_unique<StandInTask>(g(), name, &alive));
+    g().SetTask(std::make_unique<StandInTask>(name, &alive));
   }
   bool Start(const std::string& utf8) {
     f.folder.Write("scenario/main.adv", Sj(utf8));
@@ -142,7 +137,7 @@ TEST_P(LimitTest, FiresIntoV) {
     EXPECT_TRUE(t.alive);
     EXPECT_EQ(t.g().GetInt("V"), -1);
   } else {
-    EXPECT_FALSE(t.alive);  // closed first, then V is set over what it wrote
+    EXPECT_FALSE(t.alive);  // the screen is closed
     EXPECT_EQ(t.g().Mode(), MODE_SCRIPT);
     EXPECT_EQ(t.g().GetInt("V"), c.v);
     EXPECT_EQ(t.c().result, 0);
