@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "game/detective_state.h"
 #include "game/layer_state.h"
 #include "game/message_state.h"
 #include "game/modal_layer.h"
 #include "game/modes.h"
+#include "game/notice_state.h"
 #include "game/render_state.h"
 #include "game/save_state.h"
 #include "game/script_state.h"
@@ -320,8 +322,8 @@ class CGame : public CDisplay, public CVariableStore {
   // The choice window's layout: the SELECT_SCREEN one, else select<n>.scn for n choices, else
   // select.scn; null without any.
   CSceneLayout* ActiveChoiceLayout() const;
-  bool IsUserPaused() const { return message_.userPaused; }
-  void SetUserPaused(bool paused) { message_.userPaused = paused; }
+  bool IsUserPaused() const { return detective_.userPaused; }
+  void SetUserPaused(bool paused) { detective_.userPaused = paused; }
   // The page holds text: a line past the first, or a run on the first.
   bool MessageHoldsText() const { return message_.lineIndex > 0 || !message_.lines[0].empty(); }
   bool ClickWaitIconShown() const;
@@ -332,6 +334,46 @@ class CGame : public CDisplay, public CVariableStore {
   int FollowingTextIndex() const;
   bool StopSkippingByClick();  // a click while skipping only stops the skip
   // -- end of message window
+
+  // The notice of EXP and the vibration call (game_notice.cpp): joined within a frame, held for
+  // NoticeState::kFrames frames by the tick, which lowers it also while a movie plays.
+  void ShowNotice(const std::string& text);
+  void StepNotice(int frames);
+  const NoticeState& Notice() const { return notice_; }
+
+  // System calls of the SYSTEM tag (system_calls.cpp, detective_calls.cpp) and the detective
+  // state they set; the game clock in the frame update (game_clock.cpp).
+  void RunSystemCall(const std::string& command);
+  DetectiveState& Detective() { return detective_; }
+  const DetectiveState& Detective() const { return detective_; }
+  // The clock window's layout: 0 sclock.scn, 1 sclock1.scn; and that layout, null where the game
+  // has none.
+  int ClockWindowLayout() const { return message_.clockIndex; }
+  void SetClockWindowLayout(int index);
+  CSceneLayout* ClockLayout() const { return message_.clockLayouts[message_.clockIndex ? 1 : 0].get(); }
+  // Which panels the game has: the meter, the map frame and the item window.
+  bool HasMeterLayout() const { return message_.meterLayouts[0] != nullptr; }
+  bool HasMapFrameLayout() const { return message_.frameLayout != nullptr; }
+  bool HasItemLayout() const { return message_.itemLayout != nullptr; }
+  // Whether the clock counts frames now (running, and the game waits for the player's decision):
+  // while it does, every frame changes the game, so the idle loop may not sleep through frames.
+  bool IsGameClockCounting() const;
+  // The pause and the game clock in the update: true when the update stops there (the pause, a
+  // system screen, a wait the clock ended with the decide action).
+  bool StepGameClock(int frames);
+  // A screen wait whose screen never came (a forced wait of no frames without a task, a timed
+  // choice without its screen) gives the game back to the script.
+  void EndTasklessScreenWait();
+  void ClearSelectTimeLimits();
+  // The limits live only inside a loop: cleared once no loop entry is left on the block stack.
+  void ClearLimitsOutsideLoops();
+  // Whether a SCRIPT tag with this GOTO (0 OFF, 1 ON, 2 ROOT) may go on while a time-limit
+  // result is pending.
+  bool ScriptMayLeave(int gotoMode) const;
+  // Layer 0 was replaced or scrolled: the map strip and the item window close.
+  void OnBackgroundChanged();
+  // Waits until the sound channels of the mask (bit i = channel i) are silent.
+  void WaitForSound(std::uint32_t mask);
 
   // Input (game_input.cpp).
   void OnLButtonDown(std::uint32_t flags, int x, int y);
@@ -424,6 +466,7 @@ class CGame : public CDisplay, public CVariableStore {
   void ApplyStagedWaits(StagedGame& s);
   void ApplyStagedScene(StagedGame& s);
   void ApplyStagedSounds(const StagedGame& s);
+  void ApplyStagedDetective(const StagedGame& s);
   void ResumeLoadedGame(int pageStart);  // back into the top frame, then the saved page start
   // Writes a save's chunks with the current position pushed onto the call stack for the time
   // of the writes; the position comes back exactly.
@@ -448,6 +491,8 @@ class CGame : public CDisplay, public CVariableStore {
   RenderState render_;
   SystemScreenState systemScreen_;
   SaveState saves_;
+  DetectiveState detective_;
+  NoticeState notice_;
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first

@@ -41,7 +41,7 @@ void CGame::Decide() {
 }
 
 int CGame::Cancel() {
-  if (message_.userPaused) return 0;
+  if (detective_.userPaused) return 0;
   if (modes_.task && modes_.task->OnCancel()) return 1;
   if (message_.hidden) {
     message_.hidden = false;

@@ -41,7 +41,7 @@ void CGame::PlayChoiceCursorSound() {
 }
 
 void CGame::OnMouseMove(std::uint32_t flags, int x, int y) {
-  if (message_.userPaused) return;
+  if (detective_.userPaused) return;
   if (CScreenTask* task = Task()) {
     task->OnMouseMove(flags, x, y);
     return;
@@ -61,7 +61,7 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
   const std::int64_t sum = std::int64_t{delta} + message_.wheelRemainder;
   message_.wheelRemainder = static_cast<int>(sum % host::kWheelDelta);
   const int notches = static_cast<int>(-(sum / host::kWheelDelta));
-  if (message_.userPaused) return false;
+  if (detective_.userPaused) return false;
   if (CScreenTask* task = Task()) {
     task->OnMouseWheel(flags, notches, x, y);
     return false;
@@ -92,8 +92,8 @@ bool CGame::StopSkippingByClick() {
 void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
   // With the clock window's pause on, the next click anywhere only ends the pause.
-  if (message_.userPaused) {
-    message_.userPaused = false;
+  if (detective_.userPaused) {
+    detective_.userPaused = false;
     MarkAllDirty();
     return;
   }
@@ -141,7 +141,7 @@ void CGame::OnLButtonUp(std::uint32_t flags, int x, int y) {
 }
 
 void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
-  if (message_.userPaused) {
+  if (detective_.userPaused) {
     Cancel();
     return;
   }
@@ -175,7 +175,7 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   auto escape = [&] {
     if (key == host::vk::kEscape) Cancel();
   };
-  if (message_.userPaused) return escape();
+  if (detective_.userPaused) return escape();
   if (CScreenTask* task = Task()) {
     if (task->OnKeyDown(key, repeat, flags) != 0) return escape();
   }

@@ -87,6 +87,7 @@ void CGame::LoadLayerImage(const std::string& src, const std::string& click, int
   } else {
     layers_.previous[layer].reset();
   }
+  if (layer == 0) OnBackgroundChanged();
   ResetFrameClock();
   MarkAllDirty();
 }
@@ -96,6 +97,7 @@ void CGame::AnimateLayer(int layer, int dx, int dy, float zoomX, float zoomY, in
   if ((AreEffectsOff() || IsSkipping()) && !loop) time = 0;
   if (CAnimation* image = layers_.current[layer].get())
     image->StartTween(dx, dy, zoomX, zoomY, rotate, time, loop);
+  if (layer == 0) OnBackgroundChanged();
 }
 
 void CGame::SetSpeakingLayer(int layer, int speakerId) {

@@ -76,6 +76,7 @@ int CGame::ResetForNewGame() {
   }
   variables_.eventSeen.clear();
   saves_.single = SaveSnapshot();
+  detective_.ResetForNewGame();
   return 0;
 }
 
@@ -88,6 +89,7 @@ int CGame::TearDown() {
   waits_.autoMode = false;
   waits_.waitCancelled = false;
   waits_.picked = -1;
+  notice_ = NoticeState();
   ResetMessageWindow();
   ResetScriptRunner();
   ResetForNewGame();

@@ -51,4 +51,7 @@ void CGame::SetMode(GameMode mode) {
   // A choice or a click region begins with nothing picked: a pick left from an earlier one
   // would be taken at once.
   if (mode == MODE_CHOICE || mode == MODE_CLICK_REGION) waits_.picked = -1;
+  // The clock's auto advance counts from the start of each wait or choice.
+  if (mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT || mode == MODE_CHOICE)
+    detective_.clock.frameCount = detective_.clock.autoAdvanceCount = 0;
 }

@@ -171,6 +171,7 @@ bool CGame::OpenScript(const std::string& name, bool call) {
 }
 
 void CGame::RunScriptCommand(const std::string& src, const std::string& label, int gotoMode) {
+  if (!ScriptMayLeave(gotoMode)) return;
   bool opened = false;
   if (gotoMode == 2) {
     // From the root: the call stack goes only once the new script is sure to open.
@@ -285,8 +286,9 @@ int CGame::BreakLoop() {
     script_.pageStartLine = e.line;
     if (script_.document && e.line >= 0 && e.line < script_.document->GetCount())
       script_.line = SkipBody(*script_.document, e.line);
-    return script_.line;
+    break;
   }
+  ClearLimitsOutsideLoops();
   return script_.line;
 }
 
@@ -333,13 +335,15 @@ void CGame::JumpToLine(int line) {
   }
   script_.elementPosition = 0;
   script_.line = script_.pageStartLine = to;
+  ClearLimitsOutsideLoops();
 }
 
 void CGame::JumpToLabel(const std::string& label) {
   if (!script_.document) return;
   for (int k = 0; k < script_.document->GetCount(); ++k) {
     if (script_.document->GetLine(k)->GetLabel() == label) {
-      JumpToLine(k);
+      // A pending time-out may not jump out of the investigation loop.
+      if (detective_.clock.result == 0 || CanJumpToLine(k)) JumpToLine(k);
       return;
     }
   }

@@ -144,6 +144,7 @@ bool CGame::LoadGame(int slot) {
   ApplyStagedScript(s);
   ApplyStagedWaits(s);
   ApplyStagedScene(s);
+  ApplyStagedDetective(s);
   ApplyStagedSounds(s);
   PlaySe("成功SE"_sj);
   PlaySe("ロードSE"_sj);

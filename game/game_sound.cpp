@@ -25,8 +25,7 @@ bool CGame::SoundAnswers::IsVoiceClassOn(int c) {
 }
 
 void CGame::SoundAnswers::BeginSoundWait(std::uint32_t mask) {
-  game_.waits_.soundWaitMask = mask;
-  game_.SetMode(MODE_WAIT_SOUND);
+  game_.WaitForSound(mask);
 }
 
 void CGame::StartSound() {

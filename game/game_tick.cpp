@@ -25,6 +25,7 @@ bool CGame::Tick(int x, int y) {
   }
   clock_.previousTick = now;
   sound_.StepFades(frames);
+  StepNotice(frames);
   if (modes_.mode == MODE_MOVIE) return true;
   Update(frames, x, y);
   AnimateLayers(frames);
@@ -66,10 +67,13 @@ void CGame::Update(int frames, int x, int y) {
   // Layers in a transition or animating mark what they will change.
   InvalidateLayers();
   StepChoiceWindow(frames);
+  if (StepGameClock(frames)) return;
   // The screen task; a finished task gives the game back to the script.
   if (modes_.task) {
     if (modes_.task->Update(frames, x, y) != 0) return;
     SetMode(MODE_SCRIPT);
+  } else {
+    EndTasklessScreenWait();
   }
   RunScript(frames, x, y);
 }

@@ -63,6 +63,11 @@ void CGame::WaitFrames(int frames, bool force) {
   waits_.unskippable = force;
 }
 
+void CGame::WaitForSound(std::uint32_t mask) {
+  waits_.soundWaitMask = mask;
+  SetMode(MODE_WAIT_SOUND);
+}
+
 int CGame::SetTextWait(int wait) {
   waits_.textWait = wait;
   return wait;
@@ -138,6 +143,11 @@ void CGame::StepModeWait(int frames, int x, int y) {
         } else {
           waits_.autoCounter += frames;
         }
+      }
+      // A time limit that fired ends the wait: the game hurries on to the selection.
+      if (detective_.clock.result != 0) {
+        ClearMessage(false);
+        Decide();
       }
       break;
     case MODE_CHOICE:

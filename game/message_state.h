@@ -70,6 +70,5 @@ struct MessageState {
 
   // Input.
   int wheelRemainder = 0;  // wheel delta not yet a whole notch, -119..119
-  bool userPaused = false;  // paused with the clock window's pause button
   GameCursor cursor = GameCursor::kGame;
 };

@@ -427,13 +427,13 @@ bool StageEtc(CByteReader& in, StagedGame& s) {
 //   EFC2  effect, colour, place, level (the second layout of the screen effect).
 //   FAC2  face slot, then its picture's path (the second layout of the face).
 //   SND2  per looping sound: channel, path, target volume (the second layout of the sounds).
-//   MTE2  the meter (the second layout; not written yet, see below).
+//   MTE2  visible, culprit face, text (the second layout of the meter).
 //   ETC1  text wait, speaking layer, speaker id: the first layout of this chunk.
 // This engine never wrote the first layouts of LAY2, EFC2, FAC2, SND2 and MTE2 and has no
 // stager for them: such a chunk is skipped like any tag of another kind.
 //
-// Not written yet, skipped on load until their state is there: MTE2 (meter), ICSL (command
-// select), INPT (typed word), CLOK (clock), MPFC (map faces), ITEM (items), NAME (hero names).
+// Not written yet, skipped on load until their state is there: ICSL (command select), NAME (hero
+// names).
 //
 // Not saved, and how a load rebuilds it: the shared variables and the read lines live in
 // system.dat. A load starts from a torn-down game, so skip, auto, the screen task, running
@@ -442,7 +442,9 @@ bool StageEtc(CByteReader& in, StagedGame& s) {
 // top. The window's open counter is full when the window is shown. The face pictures and the
 // SELECT_SCREEN layout are loaded again from their paths, the scripts of the frames from theirs.
 // The frames under the top one share the bottom of the block stack (only the top frame knows
-// where its blocks begin).
+// where its blocks begin). The clock's frame and auto-advance counts, a pending limit result and
+// the map strip's offset start again from 0; the item window is closed; the command menu, the
+// keyboard positions and the riddle answers keep the values of the running game.
 const ChunkCodec kChunks[] = {
     {kVariables, nullptr, nullptr, &WriteVariables, &StageVariables},
     {kEventSeen, nullptr, nullptr, &WriteEventSeen, &StageEventSeen},
@@ -459,6 +461,11 @@ const ChunkCodec kChunks[] = {
     {kColorMap, nullptr, &HasColorMap, &WriteColorMap, &StageColorMap},
     {kLayerAlpha, &LayerSlots, &HasLayerAlpha, &WriteLayerAlpha, &StageLayerAlpha},
     {kEffect, nullptr, &HasEffect, &WriteEffect, &StageEffect},
+    {kMeter, nullptr, &HasMeterChunk, &WriteMeter, &StageMeter},
+    {kInputWord, nullptr, &HasInputWord, &WriteInputWord, &StageInputWord},
+    {kClock, nullptr, &HasClockChunk, &WriteClock, &StageClock},
+    {kMapFaces, nullptr, &HasMapFacesChunk, &WriteMapFaces, &StageMapFaces},
+    {kItems, nullptr, &HasItemsChunk, &WriteItems, &StageItems},
     {kWindow, nullptr, nullptr, &WriteWindow, &StageWindow},
     {kFace, &FaceSlots, &HasFace, &WriteFace, &StageFace},
     {kDateWindow, nullptr, nullptr, &WriteDateWindow, &StageDateWindow},

@@ -31,6 +31,29 @@ struct StagedFrame {
   std::unique_ptr<CScriptDocument> document;  // the opened script of a kind 0 frame, else null
 };
 
+// The detective state of a body, by chunk; a chunk not met leaves the new-game value.
+struct StagedMeter {
+  bool visible = false;
+  int culpritFace = -1;
+  std::string text;
+};
+struct StagedClock {
+  GameClockState clock;  // the saved fields; the counters start again
+  int layout = 0;        // 1 the sclock1.scn layout
+};
+struct StagedMapFaces {
+  MapFaceRecord currentPlace;
+  std::array<MapFaceRecord, kMapFaceCount> faces{};
+  bool mapDisplay = false;
+};
+struct StagedDetective {
+  std::optional<StagedMeter> meter;
+  std::optional<std::string> inputWord;
+  std::optional<StagedClock> clock;
+  std::optional<StagedMapFaces> map;
+  std::optional<std::array<std::uint8_t, kItemCount>> items;
+};
+
 struct StagedLayer {
   int layer = 0;
   std::unique_ptr<CAnimation> image;
@@ -71,6 +94,7 @@ struct StagedGame {
   std::array<int, 5> volumes{};
   std::string lastVoice;
   std::optional<std::array<int, 3>> etc;  // text wait, speaking layer, speaker id
+  StagedDetective detective;
 };
 
 // One kind of chunk. A save writes 'count' chunks of the tag (one when count is null), each
@@ -84,6 +108,25 @@ struct ChunkCodec {
   void (*write)(const SaveSource&, int index, CSaveWriter&);
   bool (*stage)(CByteReader&, StagedGame&);
 };
+
+// The chunks of the detective state (detective_chunks.cpp): the meter, the typed word, the clock,
+// the map faces and the items. Each is written where the game has its panel, and also where it
+// has none but the state differs from a new game's.
+bool HasMeterChunk(const SaveSource& s, int);
+void WriteMeter(const SaveSource& s, int, CSaveWriter& w);
+bool StageMeter(CByteReader& in, StagedGame& s);
+bool HasInputWord(const SaveSource& s, int);
+void WriteInputWord(const SaveSource& s, int, CSaveWriter& w);
+bool StageInputWord(CByteReader& in, StagedGame& s);
+bool HasClockChunk(const SaveSource& s, int);
+void WriteClock(const SaveSource& s, int, CSaveWriter& w);
+bool StageClock(CByteReader& in, StagedGame& s);
+bool HasMapFacesChunk(const SaveSource& s, int);
+void WriteMapFaces(const SaveSource& s, int, CSaveWriter& w);
+bool StageMapFaces(CByteReader& in, StagedGame& s);
+bool HasItemsChunk(const SaveSource& s, int);
+void WriteItems(const SaveSource& s, int, CSaveWriter& w);
+bool StageItems(CByteReader& in, StagedGame& s);
 
 // Every chunk of a game save in the order of the body, without the end chunk.
 std::span<const ChunkCodec> GameSaveChunks();

@@ -2,7 +2,7 @@
 // The operations live beside the topics they act on: tags_text.cpp (characters, ruby, EXP,
 // KEYWORD, CLEAR, SPEED), tags_display.cpp (pictures, the message window's look, choices'
 // layout, sound, movies, screen effects) and tags_flow.cpp (waits, loops, jumps, scripts, maps,
-// the game's date, save title and demo, and the block lines).
+// the game's date, save title and demo, system calls, and the block lines).
 #pragma once
 
 #include "script/script_actions.h"
@@ -40,6 +40,7 @@ class CTagActions final : public IScriptActions {
   void Execute(const CDateWindowCommand& tag) override;
   void Execute(const CSaveTitleCommand& tag) override;
   void Execute(const CDemoCommand& tag) override;
+  void Execute(const CSystemCallCommand& tag) override;
 
   void Run(const CSelectLine& block, int line) override;
   void Run(const CIfLine& block, int line) override;

@@ -1,6 +1,6 @@
 // What the tags that wait, steer the script and set game state do (WAIT, KEYWAIT, BREAK, EXIT,
-// JUMP, SCRIPT, MAP, DATE, DATE_WINDOW, SAVETITLE, DEMO), and the block lines SELECT, IF, CLICK
-// and LOOP.
+// JUMP, SCRIPT, MAP, DATE, DATE_WINDOW, SAVETITLE, DEMO, SYSTEM), and the block lines SELECT, IF,
+// CLICK and LOOP.
 #include "game/game.h"
 #include "game/tag_actions.h"
 #include "script/flow_tags.h"
@@ -42,6 +42,8 @@ void CTagActions::Execute(const CDateWindowCommand& tag) { game_.SetDateWindowVi
 void CTagActions::Execute(const CSaveTitleCommand& tag) { game_.SetSaveTitle(tag.Attr().title); }
 
 void CTagActions::Execute(const CDemoCommand& tag) { game_.StartDemo(tag.Attr().demo != 0, tag.Attr().skip); }
+
+void CTagActions::Execute(const CSystemCallCommand& tag) { game_.RunSystemCall(tag.Attr().command); }
 
 void CTagActions::Run(const CSelectLine& block, int line) { game_.AddChoice(block.Text(), line + 1, block.Cond()); }
 

@@ -15,6 +15,7 @@ void CTagActions::Execute(const CRubyElement& element) {
 
 void CTagActions::Execute(const CExpCommand& tag) {
   const int value = game_.Evaluate(tag.Exp(), 0);
+  game_.ShowNotice(tag.Exp());
   if (tag.Output())
     game_.AddText(std::to_string(value).c_str(), tag.Size(), static_cast<std::uint32_t>(tag.Color()), "");
 }

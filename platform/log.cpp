@@ -26,3 +26,13 @@ void WriteLog(const char* format, ...) {
   std::vfprintf(g_log, format, args);
   va_end(args);
 }
+
+void AppendLog(const std::string& name, const char* format, ...) {
+  std::FILE* file = g_log ? g_log : host::OpenGameFileForWriting(name, "a");
+  if (!file) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file, format, args);
+  va_end(args);
+  if (file != g_log) std::fclose(file);
+}

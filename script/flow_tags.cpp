@@ -229,3 +229,4 @@ void CDateCommand::Execute(IScriptActions& actions) const { actions.Execute(*thi
 void CDateWindowCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
 void CSaveTitleCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
 void CDemoCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }
+void CSystemCallCommand::Execute(IScriptActions& actions) const { actions.Execute(*this); }

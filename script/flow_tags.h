@@ -170,5 +170,6 @@ struct SystemCallAttributes {
 class CSystemCallCommand : public CCommandWith<SystemCallAttributes> {
  public:
   explicit CSystemCallCommand(const AttributeMap& a);
+  void Execute(IScriptActions& actions) const override;
   ScriptDescription Describe() const override;
 };

@@ -28,12 +28,13 @@ class CDateCommand;
 class CDateWindowCommand;
 class CSaveTitleCommand;
 class CDemoCommand;
+class CSystemCallCommand;
 class CSelectLine;
 class CIfLine;
 class CClickLine;
 class CLoopLine;
 
-// Elements without an action (TAB, SYSTEM) and lines without one (content lines, LABEL) have no
+// Elements without an action (TAB) and lines without one (content lines, LABEL) have no
 // operation. An operation may replace the document that holds its element (SCRIPT, EXIT, MAP):
 // the caller keeps the document alive until the operation returns.
 class IScriptActions {
@@ -70,6 +71,7 @@ class IScriptActions {
   virtual void Execute(const CDateWindowCommand& tag) = 0;
   virtual void Execute(const CSaveTitleCommand& tag) = 0;
   virtual void Execute(const CDemoCommand& tag) = 0;
+  virtual void Execute(const CSystemCallCommand& tag) = 0;
 
   // Block lines: 'line' is the block line's own index, so line + 1 is the first line of its block.
   virtual void Run(const CSelectLine& block, int line) = 0;

@@ -20,6 +20,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     int ticks = 0, waits = 0, choices = 0;
     while (game.Document() && ticks < 100000) {
       fake.clock.now += 17;
+      fake.audio.Pull(750);  // the sound device plays what 17 ms take
       game.Tick(400, 300);
       ++ticks;
       switch (game.Mode()) {

@@ -1,20 +1,11 @@
 // The demo scenario played through the runner from its first line to its end, on two paths.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "game_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadUtf8(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct DemoPath {
   const char* name;
@@ -29,9 +20,7 @@ TEST_P(DemoPlay, ReachesTheEnd) {
   const DemoPath& path = GetParam();
   test::GameFixture f("");
   ASSERT_TRUE(f.game->LoadSettings());
-  const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".adv") f.folder.Write("scenario/" + e.path().filename().string(), test::Sj(ReadUtf8(e.path())));
+  test::WriteDemoScenario(f.folder);
   CGame& g = *f.game;
   ASSERT_TRUE(g.OpenScript("scenario\\mainScript.adv", true));
 
@@ -62,10 +51,11 @@ TEST_P(DemoPlay, ReachesTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, DemoPlay,
     ::testing::Values(
-        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}}, 3},
-        DemoPath{"ListenAndWaitForMorning", {0, 1}, {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}}, 2},
-        DemoPath{"Refuse", {1}, {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}}, 1}),
+        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"quiet", 0}}, 4},
+        DemoPath{"ListenAndWaitForMorning", {0, 1, 1},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"quiet", 1}}, 3},
+        DemoPath{"Refuse", {1, 0}, {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}, {"quiet", 0}}, 2}),
     [](const ::testing::TestParamInfo<DemoPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,10 @@
 // A game object over a fake machine and a temporary game folder holding a system archive.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,5 +32,33 @@ class GameFixture {
 };
 
 inline std::string Sj(const std::string& utf8) { return cp932::FromUtf8(utf8); }
+
+// The demo's scenario files (demo/game/scenario/*.adv), in CP932, into the folder's "scenario".
+inline void WriteDemoScenario(const TempGameFolder& folder) {
+  const std::filesystem::path dir = std::filesystem::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".adv") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    folder.Write("scenario/" + e.path().filename().string(), Sj(std::string(std::istreambuf_iterator<char>(in), {})));
+  }
+}
+
+// The demo's scenario over a system archive with the given settings and further entries, and a
+// game object that can be made anew over the same folder, as after quitting and starting again.
+struct DemoScenarioGame {
+  explicit DemoScenarioGame(const std::string& settings = "", std::vector<ArcEntry> system = {})
+      : f(settings, std::move(system)) {
+    WriteDemoScenario(f.folder);
+    Restart();
+  }
+  void Restart() {
+    f.game.reset();
+    f.game = std::make_unique<CGame>(f.fake.host);
+    EXPECT_TRUE(f.game->LoadSettings());
+    f.game->InitializeLayers();
+  }
+  CGame& g() { return *f.game; }
+  GameFixture f;
+};
 
 }  // namespace test

@@ -19,27 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Demo {
-  // The demo's scenario over a system archive with the given settings and further entries.
-  explicit Demo(const std::string& settings = "", std::vector<ArcEntry> system = {}) : f(settings, std::move(system)) {
-    const fs::path dir = fs::path(KOV_FIXTURES_DIR) / ".." / ".." / "demo" / "game" / "scenario";
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().extension() == ".adv") f.folder.Write("scenario/" + e.path().filename().string(), test::Sj(ReadText(e.path())));
-    Restart();
-  }
-  // A new game object over the same folder, as after quitting and starting again.
-  void Restart() {
-    f.game.reset();
-    f.game = std::make_unique<CGame>(f.fake.host);
-    EXPECT_TRUE(f.game->LoadSettings());
-    f.game->InitializeLayers();
-  }
-  CGame& g() { return *f.game; }
+struct Demo : test::DemoScenarioGame {
+  using DemoScenarioGame::DemoScenarioGame;
   // Runs until the n-th click wait from here.
   void RunToClick(int n) {
     for (int i = 0; i < 5000 && g().Document(); ++i) {
@@ -52,7 +33,6 @@ struct Demo {
       }
     }
   }
-  test::GameFixture f;
 };
 
 // What the player sees and hears, and where the script stands.

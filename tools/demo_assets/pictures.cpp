@@ -1,5 +1,7 @@
 // Draws the demo's pictures with code and writes them as PNG into the demo's source folder:
 //   bg/office.png        a detective's office at dusk, 800 x 600
+//   bg/office_night.png  the same office at midnight, the lamp still on
+//   chara/client.png     the client in a wet raincoat, with alpha
 //   chara/detective.png  a stylised detective with alpha
 //   chara/cat.png, chara/cat_eyes.png, chara/cat.anm   a cat on the desk that blinks
 //   bg/mask_rain.png     a grey transition mask: bright at the top, running down in streaks
@@ -172,6 +174,17 @@ Canvas Office() {
   return c;
 }
 
+Canvas OfficeNight() {
+  Canvas c = Office();
+  c.Rect(0, 0, 800, 600, Hex(0x060A26, 0.62));
+  // The window's sky gone dark, a few lights left in the town.
+  c.VGradient(430, 70, 750, 240, Hex(0x05081A, 0.85), Hex(0x101838, 0.5));
+  std::uint32_t seed = 77;
+  for (int i = 0; i < 14; ++i) c.Ellipse(440 + Next(seed) % 300, 80 + Next(seed) % 140, 1.2, 1.2, Hex(0xE8ECFF, 0.9));
+  c.Glow(630, 360, 150, Hex(0xFFE6A0, 0.45));  // the lamp is still on
+  return c;
+}
+
 Canvas Detective() {
   Canvas c(260, 480);
   const Colour coat = Hex(0xB8925A), coatDark = Hex(0x8A6A3E), skin = Hex(0xF1C9A5), hat = Hex(0x2B2B33);
@@ -195,6 +208,30 @@ Canvas Detective() {
   c.Ellipse(130, 96, 78, 14, hat);                                         // brim
   c.Polygon({{88, 96}, {92, 50}, {130, 40}, {168, 50}, {172, 96}}, hat);    // crown
   c.Rect(90, 82, 170, 92, Hex(0x6A1E22));                                  // band
+  return c;
+}
+
+Canvas Client() {
+  Canvas c(220, 470);
+  const Colour coat = Hex(0x4E6A7A), coatDark = Hex(0x3A5060), skin = Hex(0xF3D2B8), hair = Hex(0x1E1620);
+  c.Ellipse(110, 462, 80, 8, Hex(0x000000, 0.35));                               // shadow
+  c.Polygon({{62, 180}, {158, 180}, {196, 458}, {24, 458}}, coat);                  // raincoat
+  c.Polygon({{110, 190}, {158, 180}, {176, 330}, {116, 458}}, coatDark);          // its shaded half
+  c.Polygon({{62, 186}, {40, 196}, {34, 330}, {58, 334}, {72, 232}}, coat);       // arms
+  c.Polygon({{158, 186}, {180, 196}, {186, 330}, {162, 334}, {148, 232}}, coatDark);
+  c.Ellipse(104, 300, 16, 13, skin);  // hands held together, with the key
+  c.Ellipse(120, 302, 15, 12, skin);
+  c.Rect(106, 292, 126, 297, Hex(0xC9A24A));
+  c.Rect(102, 152, 118, 184, skin);  // neck
+  c.Polygon({{70, 120}, {150, 120}, {160, 230}, {60, 230}}, hair);  // long hair behind
+  c.Ellipse(110, 118, 36, 42, skin);                                // face
+  c.Polygon({{72, 112}, {80, 74}, {110, 64}, {142, 76}, {150, 116}, {130, 96}, {92, 96}}, hair);
+  c.Ellipse(96, 120, 3.5, 4, Hex(0x2A1E1A));
+  c.Ellipse(124, 120, 3.5, 4, Hex(0x2A1E1A));
+  c.Polygon({{102, 146}, {118, 146}, {114, 149}, {106, 149}}, Hex(0xB0605A));
+  // Rain drops on the coat.
+  std::uint32_t seed = 9;
+  for (int i = 0; i < 40; ++i) c.Ellipse(40 + Next(seed) % 140, 190 + Next(seed) % 260, 1.3, 2.6, Hex(0xCFE6F5, 0.55));
   return c;
 }
 
@@ -286,7 +323,9 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "bg");
   fs::create_directories(root / "chara");
   bool ok = Office().WritePng(root / "bg" / "office.png");
+  ok = OfficeNight().WritePng(root / "bg" / "office_night.png") && ok;
   ok = Detective().WritePng(root / "chara" / "detective.png") && ok;
+  ok = Client().WritePng(root / "chara" / "client.png") && ok;
   ok = Cat().WritePng(root / "chara" / "cat.png") && ok;
   ok = CatEyes().WritePng(root / "chara" / "cat_eyes.png") && ok;
   ok = RainMask().WritePng(root / "bg" / "mask_rain.png") && ok;

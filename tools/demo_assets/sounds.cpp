@@ -1,9 +1,9 @@
-// The demo's sounds, synthesised: a looping background tune (Ogg Vorbis), a click (WAVE) and a
-// spoken-sounding phrase from a formant synthesiser (PS-ADPCM "SShd").
+// The demo's sounds, synthesised: a looping background tune (Ogg Vorbis), a click and a knock at a
+// door (WAVE) and a spoken-sounding phrase from a formant synthesiser (PS-ADPCM "SShd").
 //
 //   demo_asset_sounds DEMO_SOURCE_FOLDER
 //
-// Writes bgm/theme.ogg, se/click.wav and voice/greeting.ssd below the folder.
+// Writes bgm/theme.ogg, se/click.wav, se/knock.wav and voice/greeting.ssd below the folder.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +92,26 @@ std::vector<std::int16_t> Click(int rate) {
   return out;
 }
 
+// About 1.3 s: three knocks on a wooden door, each a low thud with a short crack of noise.
+std::vector<std::int16_t> Knock(int rate) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  std::vector<double> out(static_cast<std::size_t>(rate * 1.3), 0.0);
+  for (double start : {0.05, 0.42, 0.74}) {
+    double lp = 0;
+    const std::size_t a = static_cast<std::size_t>(start * rate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rate * 0.25) && a + i < out.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      lp += 0.3 * (noise(random) - lp);
+      const double body = std::sin(2 * kPi * 170 * t) * std::exp(-t / 0.045) + 0.5 * std::sin(2 * kPi * 310 * t) * std::exp(-t / 0.02);
+      out[a + i] += body * 0.8 + lp * std::exp(-t / 0.006) * 0.6;
+    }
+  }
+  std::vector<std::int16_t> pcm(out.size());
+  for (std::size_t k = 0; k < out.size(); ++k) pcm[k] = Clip(out[k] * 0.8);
+  return pcm;
+}
+
 // Two-pole resonator at a formant frequency and bandwidth.
 struct Resonator {
   double a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
@@ -162,6 +182,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> theme = soundwriter::EncodeOggVorbis(Theme(44100), 2, 44100, 0.3f);
   bool ok = !theme.empty() && Write(root / "bgm" / "theme.ogg", theme);
   ok = ok && Write(root / "se" / "click.wav", soundwriter::MakeWave16(1, 22050, Click(22050)));
+  ok = ok && Write(root / "se" / "knock.wav", soundwriter::MakeWave16(1, 22050, Knock(22050)));
   ok = ok && Write(root / "voice" / "greeting.ssd", soundwriter::EncodeSShd(Greeting(22050), 1, 22050, 0x800));
   if (!ok) {
     std::fprintf(stderr, "%s: cannot write the sounds\n", argv[0]);
