@@ -401,6 +401,36 @@ TEST(MapScreen, TheLayoutOfTheHourComesFromTheThresholdsAndTheMapNumber) {
   EXPECT_EQ(MapLayoutName(SettingsState{}, {}, 0), "");
 }
 
+TEST(MapScreen, TheDateDigitsShowEachFieldInTheCellOfItsValue) {
+  MapFixture f;
+  const char* names[] = {"年4", "年3", "年2", "年1", "月", "月2", "月1", "日", "日2",
+                         "日1", "曜日", "時", "時2", "時1", "分", "分2", "分1"};
+  std::string layout;
+  for (int i = 0; i < 17; ++i)
+    layout += "CONTROL\r\nNAME " + Sj(names[i]) + "\r\nPOS " + std::to_string(i * 6) + " 0 " + std::to_string(i * 6 + 4) +
+              " 6\r\nIMAGE digits.png\r\nSRC 0 0\r\nCONTROL END\r\n";
+  f.folder.Write("map/digits.scn", layout);
+  CSceneLayout digits(&f.Game(), "map\\digits.scn");
+  struct Case {
+    GameDateTime date;
+    std::vector<int> cells;  // per control; -1: nothing drawn (a cell beyond the ten, or a value below 0)
+  };
+  const Case cases[] = {
+      {{2007, 6, 11, 17, 5}, {2, 0, 0, 7, 5, 0, 6, -1, 1, 1, 1, -1, 1, 7, 5, 0, 5}},  // a Monday
+      {{-7, 0, 0, -1, 30}, {0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    f.Game().SetGameDate(c.date);
+    f.Game().MarkAllDirty();
+    f.Game().EraseDirty();
+    f.Game().DrawDateDigits(digits, 1.0f);
+    for (int i = 0; i < 17; ++i) {
+      const std::uint32_t g = c.cells[static_cast<std::size_t>(i)] < 0 ? 0 : 20u + 20u * static_cast<std::uint32_t>(c.cells[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(f.At(i * 6 + 1, 2), g << 16 | g << 8 | g) << names[i] << " of " << c.date.year;
+    }
+  }
+}
+
 // Four moments side by side: mid-fade, the harbour hovered (its glow, the lit place, the
 // person, the name plate and its two-line message), the after-move message with the click-wait
 // icon, and the action points with the date digits at 17:05.

@@ -77,9 +77,11 @@ class Lettering {
 void Building(Canvas& c, const Place& p, std::uint32_t roof, std::uint32_t wall, bool night, bool lit,
               std::uint32_t& seed) {
   const double wallTop = p.t + (p.b - p.t) * 0.42;
+  // By night the walls and roofs sink into the dark.
+  auto shade = [night](std::uint32_t rgb) { return night ? demo::Mix(Hex(rgb), Hex(0x141A2E), 0.55) : Hex(rgb); };
   c.Rect(p.l + 6, p.b - 6, p.r + 4, p.b + 4, Hex(0x000000, 0.25));  // shadow
-  c.Rect(p.l, wallTop, p.r, p.b - 4, Hex(wall));
-  c.Polygon({{p.l - 6.0, wallTop}, {p.l + 16.0, p.t + 8.0}, {p.r - 16.0, p.t + 8.0}, {p.r + 6.0, wallTop}}, Hex(roof));
+  c.Rect(p.l, wallTop, p.r, p.b - 4, shade(wall));
+  c.Polygon({{p.l - 6.0, wallTop}, {p.l + 16.0, p.t + 8.0}, {p.r - 16.0, p.t + 8.0}, {p.r + 6.0, wallTop}}, shade(roof));
   c.Rect(p.l - 6, wallTop - 3, p.r + 6, wallTop + 2, Hex(0x2A1A12, 0.6));
   for (double y = wallTop + 12; y < p.b - 26; y += 26)
     for (double x = p.l + 12; x + 18 < p.r - 8; x += 30) {
@@ -130,6 +132,13 @@ Canvas Town(bool night) {
   return c;
 }
 
+// A sign over a building's door; the café's is dark by night.
+void Sign(Canvas& c, Lettering& font, const Place& p, const std::string& text, bool lit) {
+  const double w = font.Width(text) + 16, x = (p.l + p.r - w) / 2, y = p.t + (p.b - p.t) * 0.42 - 14;
+  c.RoundRect(x, y, x + w, y + font.Size() + 8, 4, lit ? Hex(0x2A1C10, 0.92) : Hex(0x1A1A20, 0.9));
+  font.Draw(c, x + 8, y + 4, text, lit ? Hex(0xFFE8B0) : Hex(0x50505A), lit);
+}
+
 // The panels over the map: the date, the action points, the quick buttons (unlit).
 void Panels(Canvas& c, Lettering& big, Lettering& small) {
   c.RoundRect(12, 12, 150, 84, 8, Hex(0x101828, 0.8));
@@ -146,8 +155,7 @@ void Panels(Canvas& c, Lettering& big, Lettering& small) {
 }
 
 // The map with every place lit, for the hovered place's control.
-Canvas Lit(bool night) {
-  Canvas c = Town(night);
+Canvas Lit(Canvas c, bool night) {
   for (const Place& p : kPlaces) {
     c.Rect(p.l, p.t, p.r, p.b, Hex(0xFFF4C0, night ? 0.22 : 0.3));
     c.Rect(p.l, p.t, p.r, p.t + 3, Hex(0xFFD060));
@@ -296,8 +304,12 @@ int main(int argc, char** argv) {
     const std::string when = night ? "night" : "day";
     Canvas town = Town(night);
     Panels(town, big, small);
+    Sign(town, small, kPlaces[0], "探偵事務所", true);
+    Sign(town, small, kPlaces[1], night ? "準備中" : "喫茶 灯台", !night);
+    Sign(town, small, kPlaces[2], "交番", true);
+    Sign(town, small, kPlaces[3], "第三倉庫", true);
     ok = town.WritePng(map / ("town_" + when + ".png")) && ok;
-    ok = Lit(night).WritePng(map / ("town_" + when + "_lit.png")) && ok;
+    ok = Lit(town, night).WritePng(map / ("town_" + when + "_lit.png")) && ok;
     ok = demo::WriteText(map / ("town_" + when + ".scn"), Layout(when)) && ok;
     ok = Street(night).WritePng(root / "bg" / ("street_" + when + ".png")) && ok;
   }
