@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,11 +12,10 @@
 #include "host/fake/fake_host.h"
 #include "platform/csv_table.h"
 #include "screens/map_screen.h"
+#include "tests/test_support.h"
 #include "tools/arc_writer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kRows = 2000;
 const char* const kPlaces[] = {"事務所", "喫茶店", "交番", "倉庫", "港"};
@@ -37,31 +34,19 @@ std::string Schedule() {
 
 struct Town {
   Town() {
-    char pattern[] = "/tmp/kov-bench-map-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    dir = pattern;
-    fs::current_path(dir);
     const std::string settings = cp932::FromUtf8("項目,パラメータ\r\n");
-    const auto archive = BuildArchive({{"setting.csv", std::vector<std::uint8_t>(settings.begin(), settings.end())}});
-    std::ofstream("system", std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    folder.Write("system", BuildArchive({{"setting.csv", std::vector<std::uint8_t>(settings.begin(), settings.end())}}));
     std::string layout = "SIZE 800 600\r\n";
     for (int i = 0; i < 5; ++i)
       layout += "CONTROL\r\nNAME " + cp932::FromUtf8(kPlaces[i]) + "\r\nPOS " + std::to_string(i * 150) +
                 " 100 " + std::to_string(i * 150 + 140) + " 300\r\nCONTROL END\r\n";
-    fs::create_directories("map");
-    fs::create_directories("scenario");
-    std::ofstream("map/town.scn", std::ios::binary) << layout;
-    std::ofstream("scenario/schedule.csv", std::ios::binary) << Schedule();
+    folder.Write("map/town.scn", layout);
+    folder.Write("scenario/schedule.csv", Schedule());
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings()) std::abort();
     game->SetGameDate({2007, 6, 11, 12, 0});
   }
-  ~Town() {
-    game.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
+  test::TempGameFolder folder;
   host::FakeHost fake;
   std::unique_ptr<CGame> game;
 };

@@ -149,22 +149,19 @@ void CMapScreen::Hover(int x, int y) {
 }
 
 int CMapScreen::RunChosenEvent() {
-  if (s_.hovered < 0 || s_.hovered >= static_cast<int>(places_.size())) {
-    SetPhase(MapPhase::kFadeIn);
-    return 1;
-  }
-  const CMapPlace& place = places_[static_cast<std::size_t>(s_.hovered)];
   BaseFolderScope keep(GetBaseFolder());  // the snapshot resets it; the map gives it back as it was
-  const bool snapshot = game_.SaveGame(SLOT_RING);
-  if (!OpenEventScript(place.script)) {
-    // Nothing happened: no snapshot of it, the row stays open, and the map comes back.
-    if (snapshot) game_.Saves().ring.Pop();
-    SetPhase(MapPhase::kFadeIn);
-    PlayBgm();
-    return 1;
+  const bool valid = s_.hovered >= 0 && s_.hovered < static_cast<int>(places_.size());
+  const CMapPlace* place = valid ? &places_[static_cast<std::size_t>(s_.hovered)] : nullptr;
+  const bool snapshot = place && game_.SaveGame(SLOT_RING);
+  if (place && OpenEventScript(place->script)) {
+    game_.MarkEventSeen(schedule_, place->row);
+    return 0;
   }
-  game_.MarkEventSeen(schedule_, place.row);
-  return 0;
+  // Nothing happened: no snapshot of it, the row stays open, and the map comes back.
+  if (snapshot) game_.Saves().ring.Pop();
+  SetPhase(MapPhase::kFadeIn);
+  PlayBgm();
+  return 1;
 }
 
 bool CMapScreen::OpenEventScript(const std::string& script) {

@@ -62,6 +62,10 @@ TEST(MapScreen, EntersWithTheLayoutOfTheHourAndFadesIn) {
   }
   f.Frames(1);
   EXPECT_EQ(map->Phase(), MapPhase::kChoosing);
+  // Standing still, nothing changes and nothing is marked for drawing.
+  f.Game().ClearDirty();
+  f.Game().Update(1, 0, 0);
+  for (const DirtySpan& s : f.Game().DirtyTable()) ASSERT_GE(s.min, s.max);
 }
 
 TEST(MapScreen, TheLastControlUnderThePointerWithAScriptIsHovered) {
@@ -219,6 +223,20 @@ TEST(MapScreen, WithGotoTheChosenScriptReplacesTheGameAndTheMapDoesNotReturn) {
   EXPECT_EQ(f.Game().Mode(), MODE_CLICK_WAIT);
   EXPECT_EQ(f.Game().ScriptName(), "scenario\\harbour.adv");
   EXPECT_TRUE(f.Game().CallStack().empty()) << "nothing to return to";
+}
+
+TEST(MapScreen, ExitTypeMapInAPlacesScriptLeavesTheMapForItsCaller) {
+  MapFixture f;
+  f.Script("harbour.adv", "<EXP EXP=\"harbour = 1\"><EXIT TYPE=MAP><EXP EXP=\"harbour = 2\">\r\n");
+  f.Start({2007, 6, 11, 12, 0});
+  ASSERT_TRUE(f.UntilChoosing());
+  f.Choose("港");
+  CloseMessageAndFade(f);
+  EXPECT_EQ(f.Game().GetInt("harbour"), 1);
+  EXPECT_EQ(f.Game().GetInt("back"), 1);
+  EXPECT_EQ(f.Map(), nullptr);
+  EXPECT_TRUE(f.Game().CallStack().empty());
+  EXPECT_EQ(f.Game().GameDate(), (GameDateTime{2007, 6, 11, 12, 0})) << "no return to the map, no time passed";
 }
 
 TEST(MapScreen, ActionPointsAreSpentOnLeavingAndTheLastOneGivesTheMapBack) {

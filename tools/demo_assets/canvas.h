@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,6 +132,13 @@ inline std::string Control(const std::string& name, int l, int t, int r, int b, 
                   std::to_string(r) + " " + std::to_string(b) + "\r\n";
   if (!image.empty()) s += "  IMAGE " + image + "\r\n  SRC " + std::to_string(sx) + " " + std::to_string(sy) + "\r\n";
   return s + "CONTROL END\r\n";
+}
+
+// The folder a generator writes into: its one argument; empty, after a usage line, without it.
+inline std::filesystem::path OutputFolder(int argc, char** argv) {
+  if (argc >= 2) return argv[1];
+  std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argc > 0 ? argv[0] : "demo_asset");
+  return {};
 }
 
 inline bool WriteText(const std::filesystem::path& path, const std::string& text) {

@@ -190,11 +190,8 @@ Canvas RainMask() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path root = argv[1];
+  const fs::path root = demo::OutputFolder(argc, argv);
+  if (root.empty()) return 2;
   fs::create_directories(root / "bg");
   fs::create_directories(root / "chara");
   bool ok = Office().WritePng(root / "bg" / "office.png");

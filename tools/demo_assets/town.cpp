@@ -289,11 +289,8 @@ Canvas Street(bool night) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path root = argv[1];
+  const fs::path root = demo::OutputFolder(argc, argv);
+  if (root.empty()) return 2;
   const fs::path map = root / "map";
   fs::create_directories(map);
   fs::create_directories(root / "bg");

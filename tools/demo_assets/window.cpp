@@ -146,11 +146,9 @@ const char kKeyWaitAnm[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path dir = fs::path(argv[1]) / "system" / "window";
+  const fs::path root = demo::OutputFolder(argc, argv);
+  if (root.empty()) return 2;
+  const fs::path dir = root / "system" / "window";
   fs::create_directories(dir);
   Canvas bottom(kScreenW, kScreenH), top(kScreenW, kScreenH);
   Frame(bottom, 0);
