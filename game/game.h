@@ -16,6 +16,7 @@
 #include "game/save_state.h"
 #include "game/script_state.h"
 #include "game/settings.h"
+#include "game/system_commands.h"
 #include "game/system_screen_state.h"
 #include "game/tag_actions.h"
 #include "game/variables.h"
@@ -273,10 +274,14 @@ class CGame : public CDisplay, public CVariableStore {
   std::string ExpandNameToken(const std::string& token) const;
   // -- end of render pass
 
-  // The choice window (game_hud.cpp).
+  // The choice window and the date digits (game_hud.cpp).
   void DrawChoiceWindow();
   void StepChoiceWindow(int frames);
   int ChoiceCounter() const { return waits_.choiceCounter; }
+  // The in-game date and time on a layout's digit controls ("年4".."年1", "月", "月2", "月1",
+  // "日", "日2", "日1", "曜日", "時", "時2", "時1", "分", "分2", "分1"), each in the cell of its
+  // value; a value below 0 draws nothing.
+  void DrawDateDigits(CSceneLayout& layout, float alpha);
 
   // Message pages and the message window (game_message.cpp).
   void CreateMessageWindow();   // glyph caches, system pictures and window layouts (Initialize)
@@ -390,6 +395,9 @@ class CGame : public CDisplay, public CVariableStore {
   // controls "ウィンドウ%d(選択)" and "選択:<text>".
   bool PointOnChoice(const CSceneLayout* layout, int index, int x, int y) const;
   void PlayChoiceCursorSound();  // "カーソルSE", unless the SELECT_SCREEN layout turned it off
+  // The quick save or the quick load (CMD_QUICK_SAVE, CMD_QUICK_LOAD), for the shortcut keys and
+  // the screens' quick buttons alike. A load replaces the running game and its screen task.
+  void RunQuickCommand(SystemCommand command);
 
   // System screens and prompts (game_system_screens.cpp).
   bool ConfirmQuit();

@@ -56,3 +56,32 @@ void CGame::DrawChoiceWindow() {
     top += pitch;
   }
 }
+
+void CGame::DrawDateDigits(CSceneLayout& layout, float alpha) {
+  const GameDateTime& d = script_.date;
+  auto digit = [&](const char* name, std::int64_t cell) {
+    if (cell >= 0 && cell <= INT32_MAX) layout.Draw(name, alpha, static_cast<int>(cell), 0.0f);
+  };
+  const std::int64_t y = d.year, m = d.month, day = d.day, h = d.hour, mi = d.minute;
+  digit("年4"_sj, y / 1000 % 10);
+  digit("年3"_sj, y / 100 % 10);
+  digit("年2"_sj, y / 10 % 10);
+  digit("年1"_sj, y % 10);
+  if (m != 0) {
+    digit("月"_sj, m - 1);
+    digit("月2"_sj, m / 10);
+    digit("月1"_sj, m % 10);
+  }
+  if (day != 0) {
+    digit("日"_sj, day - 1);
+    digit("日2"_sj, day / 10);
+    digit("日1"_sj, day % 10);
+  }
+  digit("曜日"_sj, GetWeekday(d.year, d.month, d.day));
+  digit("時"_sj, h);
+  digit("時2"_sj, h / 10 % 10);
+  digit("時1"_sj, h % 10);
+  digit("分"_sj, mi);
+  digit("分2"_sj, mi / 10 % 10);
+  digit("分1"_sj, mi % 10);
+}

@@ -169,6 +169,21 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
   return true;
 }
 
+void CGame::RunQuickCommand(SystemCommand command) {
+  if (command == CMD_QUICK_SAVE) {
+    SaveGame(SLOT_QUICK);
+    return;
+  }
+  if (command != CMD_QUICK_LOAD) return;
+  // A damaged quick save counts as none, as a missing one does.
+  if (!OpenSlotBody(SLOT_QUICK)) {
+    Saves().quickSaveExists = false;
+    ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
+    return;
+  }
+  LoadGame(SLOT_QUICK);
+}
+
 void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   SetWaitCancelled(false);
   const bool first = (flags & host::kKeyWasDown) == 0;
@@ -188,27 +203,14 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     MarkAllDirty();
     return;
   }
-  // Quick save and quick load on their shortcut keys, with Shift as the key was pressed.
-  if (first && !Task()) {
+  // Quick save and quick load on their shortcut keys, with Shift as the key was pressed; the map
+  // is the one screen task that saves.
+  if (first && (!Task() || modes_.mode == MODE_MAP)) {
     const bool shift = (flags & host::kKeyShift) != 0;
-    ShortcutKey save, load;
     for (int i = 0; i < kShortcutCount; ++i) {
-      if (ShortcutTable()[i].command == CMD_QUICK_SAVE) save = ShortcutKeys()[i];
-      if (ShortcutTable()[i].command == CMD_QUICK_LOAD) load = ShortcutKeys()[i];
-    }
-    if (save.Matches(key, shift)) {
-      SaveGame(SLOT_QUICK);
-      return;
-    }
-    if (load.Matches(key, shift)) {
-      // A damaged quick save counts as none, as a missing one does.
-      if (!OpenSlotBody(SLOT_QUICK)) {
-        Saves().quickSaveExists = false;
-        ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
-        return;
-      }
-      LoadGame(SLOT_QUICK);
-      return;
+      const SystemCommand command = ShortcutTable()[i].command;
+      if ((command == CMD_QUICK_SAVE || command == CMD_QUICK_LOAD) && ShortcutKeys()[i].Matches(key, shift))
+        return RunQuickCommand(command);
     }
   }
   switch (modes_.mode) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine_globals.h"
+#include "screens/map_screen.h"
 
 void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
   // The old task may be the caller (a task ending itself): keep it alive until the outermost
@@ -17,6 +18,8 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
 void CGame::SetMode(GameMode mode) {
   const GameMode old = modes_.mode;
   if (old == MODE_TRANSITION_IN) SetEffect(0);
+  // Every time the map is left, one action point is spent.
+  if (old == MODE_MAP && settings_.apMode) SetInt("AP", std::max(GetInt("AP"), 1) - 1);
   SetTask(nullptr);
   if (GetConfig(CFG_SKIP_CONTINUE) == 1 &&
       (old == MODE_CHOICE || old == MODE_CLICK_REGION || old == MODE_MAP || old == MODE_TIMER_SELECT)) {
@@ -27,6 +30,9 @@ void CGame::SetMode(GameMode mode) {
   modes_.mode = mode;
   if (mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT) message_.clickWaitCursor = true;
   if (mode == MODE_CLICK_WAIT) message_.clickedThrough = true;
+  if (mode == MODE_MAP)
+    SetTask(CreateMapScreen(*this, script_.name, MapLayoutName(settings_, script_.date, GetInt("MAP")), script_.mapBgm,
+                            script_.mapJump != 0));
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);

@@ -44,16 +44,36 @@ void CMainFrame::CloseWithoutAsking() {
   host_.events->PostClose();
 }
 
-void CMainFrame::OnLButtonDown(std::uint32_t flags, int x, int y) { game_.OnLButtonDown(flags, x, y); }
-void CMainFrame::OnLButtonUp(std::uint32_t flags, int x, int y) { game_.OnLButtonUp(flags, x, y); }
-void CMainFrame::OnRButtonDown(std::uint32_t flags, int x, int y) { game_.OnRButtonDown(flags, x, y); }
+namespace {
+
+// Each input event is one call into the game: a screen task that the event replaces (a quick
+// load from a task's own button) lives until the handler has returned.
+template <typename Handler>
+void Dispatch(CGame& game, Handler handler) {
+  CGame::DispatchScope dispatch(game);
+  handler(game);
+}
+
+}  // namespace
+
+void CMainFrame::OnLButtonDown(std::uint32_t flags, int x, int y) {
+  Dispatch(game_, [&](CGame& g) { g.OnLButtonDown(flags, x, y); });
+}
+void CMainFrame::OnLButtonUp(std::uint32_t flags, int x, int y) {
+  Dispatch(game_, [&](CGame& g) { g.OnLButtonUp(flags, x, y); });
+}
+void CMainFrame::OnRButtonDown(std::uint32_t flags, int x, int y) {
+  Dispatch(game_, [&](CGame& g) { g.OnRButtonDown(flags, x, y); });
+}
 void CMainFrame::OnMouseMove(std::uint32_t flags, int x, int y) {
-  game_.OnMouseMove(flags, x, y);
+  Dispatch(game_, [&](CGame& g) { g.OnMouseMove(flags, x, y); });
   UpdateCursor();
 }
-void CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) { game_.OnMouseWheel(flags, delta, x, y); }
+void CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
+  Dispatch(game_, [&](CGame& g) { g.OnMouseWheel(flags, delta, x, y); });
+}
 void CMainFrame::OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) {
-  game_.OnKeyDown(virtualKey, repeatCount, flags);
+  Dispatch(game_, [&](CGame& g) { g.OnKeyDown(virtualKey, repeatCount, flags); });
 }
 void CMainFrame::OnToggleFullScreen() { game_.ToggleFullScreen(); }
 void CMainFrame::OnSetFocus() { game_.SetPaused(false); }

@@ -1,11 +1,14 @@
 // The built demo game played on the fake machine through the window's own handlers: clicks
-// and keys for the waits, the arrow keys and Enter for the choices, from its first line to its
-// end.
+// and keys for the waits, the arrow keys and Enter for the choices and the town map (the keys
+// walk the pointer down onto the harbour), from its first line to its end.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "game/game.h"
 #include "host/fake/fake_host.h"
 #include "built_demo.h"
+#include "demo_map.h"
 
 namespace {
 
@@ -18,11 +21,17 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     ASSERT_NE(game.Document(), nullptr);
     EXPECT_EQ(game.ScriptName(), "scenario\\mainScript.adv");
     int ticks = 0, waits = 0, choices = 0;
-    while (game.Document() && ticks < 100000) {
+    std::set<int> mapTimes;  // each entry of the map comes half an hour later
+    bool phoned = false;
+    while ((game.Document() || game.Mode() == MODE_MAP) && ticks < 100000) {
       fake.clock.now += 17;
       fake.audio.Pull(750);  // the sound device plays what 17 ms take
-      game.Tick(400, 300);
+      // The mouse stays on the police box; the keys move the pointer.
+      if (mouse) fake.window.cursorX = 400, fake.window.cursorY = 300;
+      game.Tick(fake.window.cursorX, fake.window.cursorY);
       ++ticks;
+      if (test::MapScreenOf(game)) mapTimes.insert(game.GameDate().hour * 60 + game.GameDate().minute);
+      phoned = phoned || game.HasVariable("phone");
       switch (game.Mode()) {
         case MODE_CLICK_WAIT:
         case MODE_PAGE_WAIT:
@@ -36,6 +45,14 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
           game.OnKeyDown(host::vk::kDown, 1, 0);  // the first option
           game.OnKeyDown(host::vk::kReturn, 1, 0);
           break;
+        case MODE_MAP:
+          if (mouse) {
+            game.OnLButtonDown(host::kMouseLeft, 400, 300);
+          } else {
+            game.OnKeyDown(host::vk::kDown, 1, 0);
+            game.OnKeyDown(host::vk::kReturn, 1, 0);
+          }
+          break;
         default:
           break;
       }
@@ -44,6 +61,8 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_EQ(game.Mode(), MODE_TITLE);
     EXPECT_GE(choices, 2) << mouse;  // the client's and the warehouse's
     EXPECT_GT(waits, 10) << mouse;
+    EXPECT_EQ(mapTimes, (std::set<int>{17 * 60, 17 * 60 + 30, 18 * 60, 18 * 60 + 30})) << mouse;  // and the telephone
+    EXPECT_TRUE(phoned) << mouse;
     game.Shutdown();
   }
 }

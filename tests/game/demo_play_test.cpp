@@ -1,39 +1,46 @@
-// The demo scenario played through the runner from its first line to its end, on two paths.
+// The demo scenario played through the runner from its first line to its end, on three paths
+// through its choices and its town map.
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "game_fixture.h"
+#include "built_demo.h"
+#include "demo_map.h"
 
 namespace {
 
 struct DemoPath {
   const char* name;
-  std::vector<int> picks;  // the option taken at each choice, in order
+  std::vector<int> picks;           // the option taken at each choice, in order
+  std::vector<std::string> places;  // the places visited on the map, in order
   std::map<std::string, int> last;  // the variables at the last click wait
-  int choices;             // choice windows met
+  int choices;                      // choice windows met
 };
 
 class DemoPlay : public ::testing::TestWithParam<DemoPath> {};
 
 TEST_P(DemoPlay, ReachesTheEnd) {
   const DemoPath& path = GetParam();
-  test::GameFixture f("");
-  ASSERT_TRUE(f.game->LoadSettings());
-  test::WriteDemoScenario(f.folder);
-  CGame& g = *f.game;
+  test::BuiltDemo demo;
+  ASSERT_TRUE(demo.game->LoadSettings());
+  CGame& g = *demo.game;
   ASSERT_TRUE(g.OpenScript("scenario\\mainScript.adv", true));
 
-  std::size_t next = 0;
+  std::size_t next = 0, visited = 0;
   int choices = 0, clicks = 0;
   std::map<std::string, int> last;
-  for (int i = 0; i < 5000 && g.Document(); ++i) {
+  // On the map no script document is open: the game goes on there.
+  for (int i = 0; i < 20000 && (g.Document() || g.Mode() == MODE_MAP); ++i) {
     g.Update(1, 0, 0);
     if (g.Mode() == MODE_CHOICE) {
       ++choices;
       ASSERT_LT(next, path.picks.size());
       g.SetHoveredEntry(path.picks[next++]);
       g.Decide();
+    } else if (test::MapScreenOf(g) && test::MapScreenOf(g)->Phase() == MapPhase::kChoosing) {
+      ASSERT_LT(visited, path.places.size());
+      ASSERT_TRUE(test::VisitPlace(g, path.places[visited])) << path.places[visited] << " at " << g.GameDate().hour;
+      ++visited;
     } else if (g.Mode() == MODE_CLICK_WAIT || g.Mode() == MODE_PAGE_WAIT) {
       ++clicks;
       for (const auto& [name, value] : path.last) last[name] = g.GetInt(name);
@@ -44,6 +51,7 @@ TEST_P(DemoPlay, ReachesTheEnd) {
   EXPECT_EQ(g.Mode(), MODE_TITLE);
   EXPECT_EQ(choices, path.choices);
   EXPECT_EQ(next, path.picks.size());
+  EXPECT_EQ(visited, path.places.size());
   EXPECT_GT(clicks, 8);
   EXPECT_EQ(last, path.last);
 }
@@ -51,11 +59,21 @@ TEST_P(DemoPlay, ReachesTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, DemoPlay,
     ::testing::Values(
-        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"quiet", 0}}, 4},
-        DemoPath{"ListenAndWaitForMorning", {0, 1, 1},
-                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"quiet", 1}}, 3},
-        DemoPath{"Refuse", {1, 0}, {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}, {"quiet", 0}}, 2}),
+        // Day: the harbour's sailor; the telephone at 17:30; night: the warehouse, the police box; then
+        // the night scene's choice on the clock.
+        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0}, {"港", "倉庫", "交番"},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"sailor", 1},
+                  {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}},
+                 4},
+        DemoPath{"ListenAndWaitForMorning", {0, 1, 1}, {"喫茶店", "交番", "倉庫"},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"light", 1},
+                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}},
+                 3},
+        // Without the key the warehouse stays shut.
+        DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},
+                 {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},
+                  {"footprints", 0}, {"phone", 1}, {"quiet", 0}},
+                 2}),
     [](const ::testing::TestParamInfo<DemoPath>& info) { return std::string(info.param.name); });
 
 }  // namespace
