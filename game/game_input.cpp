@@ -6,13 +6,10 @@
 
 #include "game/game.h"
 #include "game/system_commands.h"
-#include "host/safe_file.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 
 namespace {
-
-bool Contains(const Rect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 bool IsDecideKey(int key) { return key == host::vk::kReturn || key == host::vk::kSpace; }
 
@@ -29,9 +26,9 @@ bool CGame::PointOnChoice(const CSceneLayout* layout, int index, int x, int y) c
   }
   char name[32];
   std::snprintf(name, sizeof name, "ウィンドウ%d(選択)"_sj, index);
-  if (Contains(layout->GetNamedControlRect(name), x, y)) return true;
+  if (layout->GetNamedControlRect(name).Contains(x, y)) return true;
   const std::string control = "選択:"_sj + Choices()[static_cast<std::size_t>(index)].text;
-  return Contains(layout->GetNamedControlRect(control.c_str()), x, y);
+  return layout->GetNamedControlRect(control.c_str()).Contains(x, y);
 }
 
 void CGame::PlayChoiceCursorSound() {
@@ -41,6 +38,11 @@ void CGame::PlayChoiceCursorSound() {
 }
 
 void CGame::OnMouseMove(std::uint32_t flags, int x, int y) {
+  if (IsPromptOpen()) return OnPromptMouseMove(x, y);
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnMouseMove(x, y);
+    return;
+  }
   if (message_.userPaused) return;
   if (CScreenTask* task = Task()) {
     task->OnMouseMove(flags, x, y);
@@ -61,6 +63,12 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
   const std::int64_t sum = std::int64_t{delta} + message_.wheelRemainder;
   message_.wheelRemainder = static_cast<int>(sum % host::kWheelDelta);
   const int notches = static_cast<int>(-(sum / host::kWheelDelta));
+  // Of the screens only the backlog takes the wheel, even under a prompt.
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen()); screen && OpenScreen() == SCREEN_LOG)
+      screen->OnMouseWheel(notches, x, y);
+    return false;
+  }
   if (message_.userPaused) return false;
   if (CScreenTask* task = Task()) {
     task->OnMouseWheel(flags, notches, x, y);
@@ -72,8 +80,15 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
       break;
     case MODE_CLICK_WAIT:
     case MODE_PAGE_WAIT:
-      // Rolling away opens the backlog (with the system commands); toward the player decides.
-      if (notches > 0) Decide();
+    case MODE_CHOICE:
+      // Rolling away opens the backlog, with its hover at the pointer; toward the player decides.
+      if (notches < 0 && ExecuteSystemCommand(CMD_LOG)) {
+        int cx = 0, cy = 0;
+        GetCursorPosition(&cx, &cy);
+        OnMouseMove(0, cx, cy);
+      } else if (notches > 0 && modes_.mode != MODE_CHOICE) {
+        Decide();
+      }
       break;
     default:
       break;
@@ -91,6 +106,12 @@ bool CGame::StopSkippingByClick() {
 
 void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
+  // A prompt, then an open screen: a press that a screen takes never reaches the game.
+  if (IsPromptOpen()) return OnPromptLButtonDown(x, y);
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnLButtonDown(x, y);
+    return;
+  }
   // With the clock window's pause on, the next click anywhere only ends the pause.
   if (message_.userPaused) {
     message_.userPaused = false;
@@ -109,10 +130,7 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   // While skipping, a click only stops it.
   if (StopSkippingByClick()) return;
   // The message window's command buttons take the click.
-  if (!message_.hidden && message_.visible && message_.windowLayout) {
-    for (const ShortcutEntry& entry : ShortcutTable())
-      if (Contains(message_.windowLayout->GetNamedControlRect(entry.name), x, y)) return;
-  }
+  if (!message_.hidden && message_.visible && RunWindowButton(x, y)) return;
   // A hidden window: the click only shows it again.
   if (message_.hidden) {
     MarkAllDirty();
@@ -137,11 +155,15 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
 }
 
 void CGame::OnLButtonUp(std::uint32_t flags, int x, int y) {
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnLButtonUp(x, y);
+    return;
+  }
   if (CScreenTask* task = Task()) task->OnLButtonUp(flags, x, y);
 }
 
 void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
-  if (message_.userPaused) {
+  if (IsSystemScreenOpen() || message_.userPaused) {
     Cancel();
     return;
   }
@@ -151,10 +173,12 @@ void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
     return;
   }
   if (StopSkippingByClick()) return;
-  // A right click on the window hides it (unless the settings say otherwise).
-  if (!message_.hidden && message_.windowLayout && GetSetting("右クリックで閉じる"_sj, "あり"_sj) == "あり"_sj) {
+  // A right click on the window, while it is shown, hides it (unless the settings say
+  // otherwise); anywhere else, or while the window cannot be hidden, it opens the menu.
+  if (!message_.hidden && message_.visible && message_.openCounter > 0 && message_.windowLayout &&
+      GetSetting("右クリックで閉じる"_sj, "あり"_sj) == "あり"_sj) {
     for (int i = 0; i < message_.windowLayout->ControlCount(); ++i)
-      if (Contains(message_.windowLayout->GetControlRect(i), x, y)) return;
+      if (message_.windowLayout->GetControlRect(i).Contains(x, y) && ExecuteSystemCommand(CMD_HIDE_WINDOW)) return;
   }
   Cancel();
 }
@@ -172,9 +196,15 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
 void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   SetWaitCancelled(false);
   const bool first = (flags & host::kKeyWasDown) == 0;
+  if (IsPromptOpen()) return OnPromptKeyDown(key, first);
+  // The Escape step: one back action after every step that does not stop.
   auto escape = [&] {
     if (key == host::vk::kEscape) Cancel();
   };
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnKeyDown(key, first);
+    return escape();
+  }
   if (message_.userPaused) return escape();
   if (CScreenTask* task = Task()) {
     if (task->OnKeyDown(key, repeat, flags) != 0) return escape();
@@ -188,29 +218,13 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     MarkAllDirty();
     return;
   }
-  // Quick save and quick load on their shortcut keys, with Shift as the key was pressed.
-  if (first && !Task()) {
-    const bool shift = (flags & host::kKeyShift) != 0;
-    ShortcutKey save, load;
-    for (int i = 0; i < kShortcutCount; ++i) {
-      if (ShortcutTable()[i].command == CMD_QUICK_SAVE) save = ShortcutKeys()[i];
-      if (ShortcutTable()[i].command == CMD_QUICK_LOAD) load = ShortcutKeys()[i];
-    }
-    if (save.Matches(key, shift)) {
-      SaveGame(SLOT_QUICK);
-      return;
-    }
-    if (load.Matches(key, shift)) {
-      // A damaged quick save counts as none, as a missing one does.
-      if (!OpenSlotBody(SLOT_QUICK)) {
-        Saves().quickSaveExists = false;
-        ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
-        return;
-      }
-      LoadGame(SLOT_QUICK);
-      return;
-    }
-  }
+  if (OnModeKey(key, first)) return;
+  // The shortcut keys, on a first press, with Shift as it was held at this key.
+  if (first) RunShortcutKey(key, (flags & host::kKeyShift) != 0);
+  escape();
+}
+
+bool CGame::OnModeKey(int key, bool first) {
   switch (modes_.mode) {
     case MODE_CHOICE:
       if (key == host::vk::kUp || key == host::vk::kDown) {
@@ -223,40 +237,40 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
         }
         PlayChoiceCursorSound();
         if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
-        return;
-      }
-      if (IsDecideKey(key) && first) {
-        Decide();
-        return;
+        return true;
       }
       break;
     case MODE_CLICK_REGION:
-    case MODE_MAP: {
-      const bool arrow = key == host::vk::kLeft || key == host::vk::kRight || key == host::vk::kUp || key == host::vk::kDown;
-      if (!arrow && !IsDecideKey(key)) break;
-      // The keys drive the pointer: 16-pixel steps, held on the screen; Enter clicks there.
-      int x = 0, y = 0;
-      if (host_.window) host_.window->CursorPosition(&x, &y);
-      if (key == host::vk::kLeft) x = std::max(x - 16, 0);
-      if (key == host::vk::kRight) x = std::min(x + 16, ScreenWidth - 1);
-      if (key == host::vk::kUp) y = std::max(y - 16, 0);
-      if (key == host::vk::kDown) y = std::min(y + 16, ScreenHeight - 1);
-      if (IsDecideKey(key) && first && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) OnLButtonDown(0, x, y);
-      if (arrow && host_.window) host_.window->WarpCursor(x, y);
-      return;
-    }
+    case MODE_MAP:
+      return OnPointerKey(key, first);
     case MODE_MOVIE:
-      if (IsDecideKey(key) && first) {
-        Decide();
-        return;
-      }
       break;
     default:
-      if ((IsDecideKey(key) && first) || key == host::vk::kDown) {
+      // Down passes a wait even held down.
+      if (key == host::vk::kDown) {
         Decide();
-        return;
+        return true;
       }
       break;
   }
-  escape();
+  if (IsDecideKey(key) && first) {
+    Decide();
+    return true;
+  }
+  return false;
+}
+
+bool CGame::OnPointerKey(int key, bool first) {
+  const bool arrow = key == host::vk::kLeft || key == host::vk::kRight || key == host::vk::kUp || key == host::vk::kDown;
+  if (!arrow && !IsDecideKey(key)) return false;
+  // The keys drive the pointer: 16-pixel steps, held on the screen; Enter clicks there.
+  int x = 0, y = 0;
+  GetCursorPosition(&x, &y);
+  if (key == host::vk::kLeft) x = std::max(x - 16, 0);
+  if (key == host::vk::kRight) x = std::min(x + 16, ScreenWidth - 1);
+  if (key == host::vk::kUp) y = std::max(y - 16, 0);
+  if (key == host::vk::kDown) y = std::min(y + 16, ScreenHeight - 1);
+  if (IsDecideKey(key) && first && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) OnLButtonDown(0, x, y);
+  if (arrow) WarpCursor(x, y);
+  return true;
 }
