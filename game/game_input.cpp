@@ -106,10 +106,18 @@ bool CGame::StopSkippingByClick() {
 
 void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
-  // A prompt, then an open screen: a press that a screen takes never reaches the game.
-  if (IsPromptOpen()) return OnPromptLButtonDown(x, y);
+  // A prompt, then an open screen: a press that a screen takes never reaches the game. The
+  // press lights what it lands on first, so that a pointer that stood still while the screen
+  // opened under it still chooses what it points at.
+  if (IsPromptOpen()) {
+    OnPromptMouseMove(x, y);
+    return OnPromptLButtonDown(x, y);
+  }
   if (IsSystemScreenOpen()) {
-    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnLButtonDown(x, y);
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) {
+      screen->OnMouseMove(x, y);
+      screen->OnLButtonDown(x, y);
+    }
     return;
   }
   // With the clock window's pause on, the next click anywhere only ends the pause.

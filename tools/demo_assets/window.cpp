@@ -6,8 +6,8 @@
 //   system/window/window1.scn   the second window style: the same window at the top
 //   system/window/keywait.png, keywait.anm   the click-wait icon: a small diamond that bobs
 //   system/window/select.png, select.scn   the choice window and its list of options
-//   system/window/menu.scn, message.scn, date.scn, click.scn   plain layouts of the other
-//                               windows, so that the game finds every window it loads
+//   system/window/date.scn, click.scn   plain layouts of the other windows, so that the game
+//                               finds every window it loads
 
 #include <algorithm>
 #include <cmath>
@@ -18,71 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_writer.h"
+#include "tools/demo_assets/screen_art.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Rgba = RgbaF;
-
-class Canvas {
- public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, Rgba{0, 0, 0, 0}) {}
-
-  void Over(int x, int y, Rgba c, double coverage) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    const double a = std::clamp(c.a * coverage, 0.0, 1.0);
-    if (a <= 0) return;
-    Rgba& d = px_[static_cast<std::size_t>(y) * w_ + x];
-    const double out = a + d.a * (1 - a);
-    d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-    d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-    d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-    d.a = out;
-  }
-  // A rectangle with rounded corners of radius rad, 4 x 4 supersampled.
-  void RoundRect(double x0, double y0, double x1, double y1, double rad, Rgba c) {
-    for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
-      for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            if (px < x0 || px >= x1 || py < y0 || py >= y1) continue;
-            const double cx = std::clamp(px, x0 + rad, x1 - rad), cy = std::clamp(py, y0 + rad, y1 - rad);
-            if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= rad * rad) ++hits;
-          }
-        if (hits) Over(x, y, c, hits / 16.0);
-      }
-  }
-  // A filled convex polygon (points in order), 4 x 4 supersampled.
-  void Polygon(const std::vector<std::pair<double, double>>& p, Rgba c) {
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (auto [x, y] : p) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y)
-      for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) {
-            const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
-            bool in = false;
-            for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-              if ((p[i].second > py) != (p[j].second > py) &&
-                  px < (p[j].first - p[i].first) * (py - p[i].second) / (p[j].second - p[i].second) + p[i].first)
-                in = !in;
-            hits += in;
-          }
-        if (hits) Over(x, y, c, hits / 16.0);
-      }
-  }
-
-  bool WritePng(const fs::path& path) const { return WriteRgbaPng(path, w_, h_, px_); }
-
- private:
-  int w_, h_;
-  std::vector<Rgba> px_;
-};
+using art::Canvas;
+using Rgba = art::Rgba;
+using art::Control;
+using art::WriteText;
 
 constexpr int kScreenW = 800, kScreenH = 600;
 // The panel, the name plate and the buttons, for the window at the foot of the screen.
@@ -175,14 +120,6 @@ Canvas KeyWait() {
   return c;
 }
 
-std::string Control(const std::string& name, int l, int t, int r, int b, const std::string& image = "", int sx = 0,
-                    int sy = 0) {
-  std::string s = "CONTROL\r\n  NAME \"" + name + "\"\r\n  POS " + std::to_string(l) + " " + std::to_string(t) + " " +
-                  std::to_string(r) + " " + std::to_string(b) + "\r\n";
-  if (!image.empty()) s += "  IMAGE " + image + "\r\n  SRC " + std::to_string(sx) + " " + std::to_string(sy) + "\r\n";
-  return s + "CONTROL END\r\n";
-}
-
 std::string WindowLayout(const std::string& background, int dy) {
   std::string s = "BG " + background + "\r\nSIZE " + std::to_string(kScreenW) + " " + std::to_string(kScreenH) + "\r\n";
   s += Control("テキスト", 56, 466 + dy, 744, 584 + dy);
@@ -205,12 +142,6 @@ const char kKeyWaitAnm[] =
     "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 24 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n"
     "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 48 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n"
     "FRAME\r\nTIME 10\r\nSPRITE\r\nFILE keywait.png\r\nDEST 0 0\r\nSRC 72 0\r\nSIZE 24 24\r\nSPRITE END\r\nFRAME END\r\n";
-
-bool WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
 
 }  // namespace
 
@@ -237,11 +168,8 @@ int main(int argc, char** argv) {
   choice.RoundRect(202, 172, 598, 378, 8, {0.05, 0.07, 0.14, 0.82});
   ok = choice.WritePng(dir / "select.png") && ok;
   ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
-  // The other windows, until their screens draw pictures of their own.
-  ok = WriteText(dir / "menu.scn", "SIZE 800 600\r\n" + Control("選択肢", 300, 180, 500, 420)) && ok;
-  ok = WriteText(dir / "message.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 220, 600, 260) +
-                                          Control("選択肢", 300, 280, 500, 352)) &&
-       ok;
+  // The other windows, until they draw pictures of their own (the menu and the yes/no box are
+  // menu_screens.cpp's).
   ok = WriteText(dir / "date.scn", "SIZE 800 600\r\n") && ok;
   ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 16, 600, 48)) && ok;
   if (!ok) std::fprintf(stderr, "window: cannot write into %s\n", dir.string().c_str());
