@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/cp932.h"
@@ -135,6 +136,11 @@ SDL_Point SdlWindow::GameToWindow(int x, int y) const {
     WindowToGame(wx, wy + d, &gx, &gy);
     if (gy == y) best.y = wy + d;
   }
+  // On the window, where the pointer can stand.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  best.x = std::clamp(best.x, 0, std::max(ww - 1, 0));
+  best.y = std::clamp(best.y, 0, std::max(wh - 1, 0));
   return best;
 }
 
