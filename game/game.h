@@ -111,7 +111,8 @@ class CGame : public CDisplay, public CVariableStore {
   // A frame rendered for a thumbnail, reduced to w x h; empty without a screen.
   std::vector<std::uint32_t> RenderThumbnail(int w, int h);
   // The size of the thumbnail a numbered save carries: the control "サムネイル" of the open
-  // system-screen layout, else of system\save\save.scn when the game has one; empty without.
+  // system-screen layout, else of system\save\save.scn (read once) when the game has one; empty
+  // without.
   Size SaveThumbnailSize();
   // -- end of saves
 
@@ -418,6 +419,7 @@ class CGame : public CDisplay, public CVariableStore {
   void InvalidateWindowButtons(int x, int y);
   // A quick save that can be read (a damaged one counts as none).
   bool HasQuickSave();
+  void ToggleAutoOrSkip(bool autoCommand);  // the auto or skip command
 
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
@@ -496,6 +498,11 @@ class CGame : public CDisplay, public CVariableStore {
   // map, the decide keys); true when the mode took the key.
   bool OnModeKey(int key, bool first);
   bool OnPointerKey(int key, bool first);
+  void StepChoiceHighlight(int step);  // Up (-1) and Down (+1) in a choice, wrapping
+  void OnModeWheel(int notches);
+  // A left press: on the open prompt or screen (true when one is open), or in the current mode.
+  bool PressOnSystemScreen(int x, int y);
+  void PressInMode(int x, int y);
 
   // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp).
   void CreateSystemScreens();
@@ -511,6 +518,7 @@ class CGame : public CDisplay, public CVariableStore {
   int FindSettingRow(const std::string& key) const;
   bool ReadSettingRow(int row);
   void SetClamped(int item, std::int64_t value);  // a configuration item, held to its range
+  void ReadConfigRow(const std::string& name, std::int64_t number);  // a "コンフィグ" row
   void ApplyResetConfig(int screen);              // what the configuration screen's reset applies
   void DeclareSharedVariable(int row);
 

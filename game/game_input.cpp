@@ -70,30 +70,23 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
     return false;
   }
   if (message_.userPaused) return false;
-  if (CScreenTask* task = Task()) {
-    task->OnMouseWheel(flags, notches, x, y);
-    return false;
-  }
-  switch (modes_.mode) {
-    case MODE_TEXT:
-      if (notches != 0) Decide();
-      break;
-    case MODE_CLICK_WAIT:
-    case MODE_PAGE_WAIT:
-    case MODE_CHOICE:
-      // Rolling away opens the backlog, with its hover at the pointer; toward the player decides.
-      if (notches < 0 && ExecuteSystemCommand(CMD_LOG)) {
-        int cx = 0, cy = 0;
-        GetCursorPosition(&cx, &cy);
-        OnMouseMove(0, cx, cy);
-      } else if (notches > 0 && modes_.mode != MODE_CHOICE) {
-        Decide();
-      }
-      break;
-    default:
-      break;
-  }
+  if (CScreenTask* task = Task()) task->OnMouseWheel(flags, notches, x, y);
+  else OnModeWheel(notches);
   return false;
+}
+
+void CGame::OnModeWheel(int notches) {
+  const GameMode mode = modes_.mode;
+  if (mode == MODE_TEXT && notches != 0) Decide();
+  if (mode != MODE_CLICK_WAIT && mode != MODE_PAGE_WAIT && mode != MODE_CHOICE) return;
+  // Rolling away opens the backlog, with its hover at the pointer; toward the player decides.
+  if (notches < 0 && ExecuteSystemCommand(CMD_LOG)) {
+    int x = 0, y = 0;
+    GetCursorPosition(&x, &y);
+    OnMouseMove(0, x, y);
+  } else if (notches > 0 && mode != MODE_CHOICE) {
+    Decide();
+  }
 }
 
 bool CGame::StopSkippingByClick() {
@@ -104,22 +97,26 @@ bool CGame::StopSkippingByClick() {
   return true;
 }
 
-void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
-  SetWaitCancelled(false);
-  // A prompt, then an open screen: a press that a screen takes never reaches the game. The
-  // press lights what it lands on first, so that a pointer that stood still while the screen
+bool CGame::PressOnSystemScreen(int x, int y) {
+  // The press lights what it lands on first, so that a pointer that stood still while the screen
   // opened under it still chooses what it points at.
   if (IsPromptOpen()) {
     OnPromptMouseMove(x, y);
-    return OnPromptLButtonDown(x, y);
+    OnPromptLButtonDown(x, y);
+    return true;
   }
-  if (IsSystemScreenOpen()) {
-    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) {
-      screen->OnMouseMove(x, y);
-      screen->OnLButtonDown(x, y);
-    }
-    return;
+  if (!IsSystemScreenOpen()) return false;
+  if (CSystemScreen* screen = ScreenHandler(OpenScreen())) {
+    screen->OnMouseMove(x, y);
+    screen->OnLButtonDown(x, y);
   }
+  return true;
+}
+
+void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
+  SetWaitCancelled(false);
+  // A prompt, then an open screen: a press that a screen takes never reaches the game.
+  if (PressOnSystemScreen(x, y)) return;
   // With the clock window's pause on, the next click anywhere only ends the pause.
   if (message_.userPaused) {
     message_.userPaused = false;
@@ -145,6 +142,10 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
     message_.hidden = false;
     return;
   }
+  PressInMode(x, y);
+}
+
+void CGame::PressInMode(int x, int y) {
   switch (modes_.mode) {
     case MODE_CHOICE:
       // Only the highlighted choice is picked: a first click on a row that was never hovered
@@ -232,19 +233,23 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   escape();
 }
 
+void CGame::StepChoiceHighlight(int step) {
+  const int n = static_cast<int>(Choices().size());
+  if (n > 0) {
+    const int h = HoveredEntry();
+    // A highlight not yet determined (negative) starts at the first choice.
+    if (h < 0 || h >= n) SetHoveredEntry(0);
+    else SetHoveredEntry((h + n + step) % n);
+  }
+  PlayChoiceCursorSound();
+  if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
+}
+
 bool CGame::OnModeKey(int key, bool first) {
   switch (modes_.mode) {
     case MODE_CHOICE:
       if (key == host::vk::kUp || key == host::vk::kDown) {
-        const int n = static_cast<int>(Choices().size());
-        if (n > 0) {
-          const int h = HoveredEntry();
-          // A highlight not yet determined (negative) starts at the first choice.
-          if (h < 0 || h >= n) SetHoveredEntry(0);
-          else SetHoveredEntry((h + n + (key == host::vk::kUp ? -1 : 1)) % n);
-        }
-        PlayChoiceCursorSound();
-        if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
+        StepChoiceHighlight(key == host::vk::kUp ? -1 : 1);
         return true;
       }
       break;

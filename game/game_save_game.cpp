@@ -61,11 +61,13 @@ bool CanResume(const StagedGame& s) { return !s.frames.empty() && (s.frames.back
 }  // namespace
 
 Size CGame::SaveThumbnailSize() {
+  // The open system screen's control; without one the save screen's layout, read once.
   if (const CSceneLayout* open = SystemScreenLayout()) return ThumbnailControlSize(*open);
+  if (saves_.thumbnailSize) return *saves_.thumbnailSize;
   BaseFolderScope root(GetRootFolder());
   const std::string path = ResolvePath(kSaveScreenLayout);
-  if (!CArcManager::Instance().Exists(path)) return {};
-  return ThumbnailControlSize(CSceneLayout(this, path));
+  saves_.thumbnailSize = CArcManager::Instance().Exists(path) ? ThumbnailControlSize(CSceneLayout(this, path)) : Size{};
+  return *saves_.thumbnailSize;
 }
 
 std::vector<std::uint32_t> CGame::RenderThumbnail(int w, int h) {

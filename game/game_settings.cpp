@@ -206,6 +206,25 @@ void CGame::SetClamped(int item, std::int64_t value) {
   settings_.config[static_cast<std::size_t>(item)] = ClampConfig(item, v);
 }
 
+void CGame::ReadConfigRow(const std::string& name, std::int64_t number) {
+  // The items 0 .. 12 by their buttons' names; each value held to its item's range.
+  for (int item = 0; item <= CFG_VIBRATION; ++item) {
+    const ConfigItemInfo& info = ConfigItems()[static_cast<std::size_t>(item)];
+    for (int button = 0; button < info.ButtonCount(); ++button) {
+      if (name != info.buttons[button]) continue;
+      switch (item) {
+        case CFG_TEXT_SPEED_STEP: SetClamped(CFG_TEXT_SPEED, button * 50); break;
+        case CFG_TEXT_SPEED: SetClamped(CFG_TEXT_SPEED, number); break;
+        case CFG_AUTO_SPEED: SetClamped(CFG_AUTO_SPEED, 120 - number * 120 / 100); break;
+        case CFG_VOLUME_BGM:
+        case CFG_VOLUME_VOICE:
+        case CFG_VOLUME_SE: SetClamped(item, number * 256 / 100); break;
+        default: SetClamped(item, button); break;
+      }
+    }
+  }
+}
+
 void CGame::ResetConfig(bool apply) {
   const int screen = settings_.config[CFG_SCREEN];
   settings_.config.fill(0);
@@ -224,25 +243,7 @@ void CGame::ResetConfig(bool apply) {
     const std::string key = t.GetCell(row, settings_.keyColumn, "");
     if (p < 0) break;
     if (key == "コンフィグ"_sj) {
-      const std::string name = t.GetCell(row, p, "");
-      const int number = t.GetInt(row, p + 1, 0);
-      for (int item = 0; item <= CFG_VIBRATION; ++item) {
-        const ConfigItemInfo& info = ConfigItems()[item];
-        for (int button = 0; button < 4 && info.buttons[button]; ++button) {
-          if (name != info.buttons[button]) continue;
-          // Each value held to its item's range, whatever the row says.
-          const std::int64_t n = number;
-          switch (item) {
-            case CFG_TEXT_SPEED_STEP: SetClamped(CFG_TEXT_SPEED, button * 50); break;
-            case CFG_TEXT_SPEED: SetClamped(CFG_TEXT_SPEED, n); break;
-            case CFG_AUTO_SPEED: SetClamped(CFG_AUTO_SPEED, 120 - n * 120 / 100); break;
-            case CFG_VOLUME_BGM:
-            case CFG_VOLUME_VOICE:
-            case CFG_VOLUME_SE: SetClamped(item, n * 256 / 100); break;
-            default: SetClamped(item, button); break;
-          }
-        }
-      }
+      ReadConfigRow(t.GetCell(row, p, ""), t.GetInt(row, p + 1, 0));
     } else if (key == "キーワード"_sj) {
       const std::string name = t.GetCell(row, p, "");
       std::string text = t.GetCell(row, p + 1, "");

@@ -94,26 +94,10 @@ bool CGame::IsSystemCommandEnabled(SystemCommand command) const {
 
 int CGame::ExecuteSystemCommand(SystemCommand command) {
   if (!IsSystemCommandEnabled(command)) return 0;
-  auto invalidate = [this](const char* control) {
-    if (CSceneLayout* layout = WindowLayout()) layout->Invalidate(control);
-  };
   switch (command) {
     case CMD_LOG: OpenSystemScreen(SCREEN_LOG); break;
     case CMD_AUTO:
-    case CMD_SKIP: {
-      // Auto and skip never hold together: turning one on turns the other off.
-      PlaySe("スイッチSE"_sj);
-      const bool autoCommand = command == CMD_AUTO;
-      if (autoCommand) SetAuto(!IsAuto());
-      else SetSkip(!IsSkip());
-      invalidate(autoCommand ? "オート"_sj : "スキップ"_sj);
-      if (IsAuto() && IsSkip()) {
-        if (autoCommand) SetSkip(false);
-        else SetAuto(false);
-        invalidate(autoCommand ? "スキップ"_sj : "オート"_sj);
-      }
-      break;
-    }
+    case CMD_SKIP: ToggleAutoOrSkip(command == CMD_AUTO); break;
     case CMD_QUICK_LOAD:
       if (!HasQuickSave()) {
         ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
@@ -135,6 +119,21 @@ int CGame::ExecuteSystemCommand(SystemCommand command) {
     case CMD_MENU: OpenSystemScreen(SCREEN_MENU); break;
   }
   return 1;
+}
+
+void CGame::ToggleAutoOrSkip(bool autoCommand) {
+  // Auto and skip never hold together: turning one on turns the other off.
+  auto invalidate = [this](const char* control) {
+    if (CSceneLayout* layout = WindowLayout()) layout->Invalidate(control);
+  };
+  PlaySe("スイッチSE"_sj);
+  if (autoCommand) SetAuto(!IsAuto());
+  else SetSkip(!IsSkip());
+  invalidate(autoCommand ? "オート"_sj : "スキップ"_sj);
+  if (!IsAuto() || !IsSkip()) return;
+  if (autoCommand) SetSkip(false);
+  else SetAuto(false);
+  invalidate(autoCommand ? "スキップ"_sj : "オート"_sj);
 }
 
 bool CGame::HasQuickSave() {
