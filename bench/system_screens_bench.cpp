@@ -2,49 +2,21 @@
 // message lines, the fields of every row), in ms per frame, beside memcpy of the back buffer.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "game/game.h"
-#include "host/fake/fake_host.h"
+#include "demo_in_play.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct SaveScreenOpen {
+// The demo's save screen open over its first click wait, with five used slots.
+struct SaveScreenOpen : DemoInPlay {
   SaveScreenOpen() {
-    char pattern[] = "/tmp/kov-bench-screens-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    dir = pattern;
-    fs::copy(KOV_DEMO_DIR, dir, fs::copy_options::recursive);
-    fs::current_path(dir);
-    game = std::make_unique<CGame>(fake.host);
-    if (!game->LoadSettings() || !fake.window.Create(800, 600) || !game->Initialize()) std::abort();
-    Ticks(600, [&] { return game->Mode() == MODE_CLICK_WAIT; });
     game->OpenSystemScreen(SCREEN_SAVE);
     for (int slot = 0; slot < 5; ++slot)
       if (!game->SaveGame(slot)) std::abort();
-    Ticks(60, [] { return false; });
+    for (int i = 0; i < 60; ++i) Tick(100, 100);
   }
-  ~SaveScreenOpen() {
-    game.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  template <class Done>
-  void Ticks(int n, Done done) {
-    for (int i = 0; i < n && !done(); ++i) {
-      fake.clock.now += 17;
-      game->Tick(100, 100);
-    }
-  }
-  fs::path dir;
-  host::FakeHost fake;
-  std::unique_ptr<CGame> game;
 };
 
 SaveScreenOpen& Screen() {

@@ -183,13 +183,9 @@ bool Status(const fs::path& dir, art::Font& font, art::Font& heading) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path config = fs::path(argv[1]) / "system" / "config", status = fs::path(argv[1]) / "system" / "status";
-  fs::create_directories(config);
-  fs::create_directories(status);
+  const fs::path config = art::OutputFolder(argc, argv, fs::path("system") / "config");
+  if (config.empty()) return 2;
+  const fs::path status = art::OutputFolder(argc, argv, fs::path("system") / "status");
   art::Font font(18), heading(28);
   if (!font.Ok() || !heading.Ok()) {
     std::fprintf(stderr, "config_screens: no Japanese font face (fonts-ipafont-gothic)\n");

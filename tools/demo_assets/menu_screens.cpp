@@ -79,12 +79,8 @@ bool Prompt(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path dir = fs::path(argv[1]) / "system" / "window";
-  fs::create_directories(dir);
+  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "window");
+  if (dir.empty()) return 2;
   art::Font font(18), title(22);
   if (!font.Ok() || !title.Ok()) {
     std::fprintf(stderr, "menu_screens: no Japanese font face (fonts-ipafont-gothic)\n");

@@ -90,12 +90,8 @@ bool Screen(const fs::path& dir, const std::string& name, const std::string& tit
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path dir = fs::path(argv[1]) / "system" / "save";
-  fs::create_directories(dir);
+  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "save");
+  if (dir.empty()) return 2;
   art::Font font(18), small(16), heading(28);
   if (!font.Ok() || !small.Ok() || !heading.Ok()) {
     std::fprintf(stderr, "save_screens: no Japanese font face (fonts-ipafont-gothic)\n");

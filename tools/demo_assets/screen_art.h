@@ -128,6 +128,18 @@ inline std::string Control(const std::string& name, int l, int t, int r, int b, 
   return s + "CONTROL END\r\n";
 }
 
+// The folder below the demo's source folder (the generator's one argument) that it writes into,
+// made when missing; empty, after the usage line, without the argument.
+inline std::filesystem::path OutputFolder(int argc, char** argv, const std::filesystem::path& below) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
+    return {};
+  }
+  const std::filesystem::path dir = std::filesystem::path(argv[1]) / below;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 inline bool WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -146,12 +146,8 @@ const char kKeyWaitAnm[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DEMO_SOURCE_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path dir = fs::path(argv[1]) / "system" / "window";
-  fs::create_directories(dir);
+  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "window");
+  if (dir.empty()) return 2;
   Canvas bottom(kScreenW, kScreenH), top(kScreenW, kScreenH);
   Frame(bottom, 0);
   Frame(top, -380);  // the same window at the top of the screen
