@@ -40,6 +40,7 @@ void CConfigScreen::OnMouseMove(int x, int y) {
     return;
   }
   CSceneLayout* layout = game_.SystemScreenLayout();
+  if (!layout) return;
   int item = -1;
   for (int i = 0; i < CFG_ITEM_COUNT; ++i)
     if (Info(i).row && PointInControl(layout, Info(i).row, x, y)) item = i;

@@ -62,10 +62,11 @@ std::string FieldText(const FieldName& f, int slot, const SaveSlotInfo& info, in
 
 void CSaveLoadScreen::Draw(int x, int y) {
   const SystemScreenState& s = game_.SystemScreens();
+  CSceneLayout* layout = game_.SystemScreenLayout();
+  if (!layout) return;
   const int start = PageStart();
   for (int row = 0; row < s.slotsPerPage && start + row < SlotCount(); ++row) DrawRow(row, start + row, x, y);
   if (!game_.IsPromptOpen()) DrawNavigation(x, y);
-  CSceneLayout* layout = game_.SystemScreenLayout();
   const int page = s.chosenSlot / s.slotsPerPage;
   layout->Draw(NumberedName("ページ%d"_sj, page).c_str(), 1.0f, 0, 0.0f);
   layout->Draw("ページ"_sj, 1.0f, page, 0.0f);
