@@ -419,7 +419,6 @@ class CGame : public CDisplay, public CVariableStore {
   void InvalidateWindowButtons(int x, int y);
   // A quick save that can be read (a damaged one counts as none).
   bool HasQuickSave();
-  void ToggleAutoOrSkip(bool autoCommand);  // the auto or skip command
 
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
@@ -504,13 +503,15 @@ class CGame : public CDisplay, public CVariableStore {
   bool PressOnSystemScreen(int x, int y);
   void PressInMode(int x, int y);
 
-  // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp).
+  // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp) and the auto and
+  // skip commands (system_commands.cpp).
   void CreateSystemScreens();
   void StepScreenCounter(int frames);
   void InvalidateScreenControls();  // the controls of the open screen lit under the pointer
   void FinishLeaving();             // the suspension or the quit, once the screen is black
   void AnswerPrompt(bool yes);
   void DrawPrompt();
+  void ToggleAutoOrSkip(bool autoCommand);
 
   // Frames between two clock readings, 0 to 60.
   static int FrameDifference(std::uint64_t earlier, std::uint64_t later);
