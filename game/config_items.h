@@ -1,5 +1,5 @@
-// The player's configuration: 54 items, each with its system.dat tag and the names of the
-// layout buttons that set it.
+// The player's configuration: 54 items, each with its system.dat tag, the names of the layout
+// buttons that set it and the name of its row on the configuration screen.
 #pragma once
 
 #include <array>
@@ -31,7 +31,16 @@ enum ConfigItem : int {
 struct ConfigItemInfo {
   const char* tag;         // four-letter system.dat tag, or null
   const char* buttons[4];  // CP932 control names setting the values 0, 1, 2 (null after the last)
+  const char* row = nullptr;  // the row control lit under the pointer ("BGM(選択)"), or null
+  int ButtonCount() const;
 };
 
 // The table of items 0 .. 53.
 const std::array<ConfigItemInfo, CFG_ITEM_COUNT>& ConfigItems();
+
+// The item's value held to its range: the sliders' spans (text speed 0-100, auto speed 0-120,
+// volumes 0-256), the system voice's 32 speakers, else one value per button.
+int ClampConfig(int item, int value);
+
+// The three volume sliders (music, voices, sound effects).
+bool IsVolumeItem(int item);

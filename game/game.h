@@ -17,6 +17,7 @@
 #include "game/script_state.h"
 #include "game/settings.h"
 #include "game/system_commands.h"
+#include "game/system_dialogs.h"
 #include "game/system_screen_state.h"
 #include "game/tag_actions.h"
 #include "game/variables.h"
@@ -112,7 +113,8 @@ class CGame : public CDisplay, public CVariableStore {
   // A frame rendered for a thumbnail, reduced to w x h; empty without a screen.
   std::vector<std::uint32_t> RenderThumbnail(int w, int h);
   // The size of the thumbnail a numbered save carries: the control "サムネイル" of the open
-  // system-screen layout, else of system\save\save.scn when the game has one; empty without.
+  // system-screen layout, else of system\save\save.scn (read once) when the game has one; empty
+  // without.
   Size SaveThumbnailSize();
   // -- end of saves
 
@@ -224,6 +226,7 @@ class CGame : public CDisplay, public CVariableStore {
   // Render pass and layers (game_render.cpp, game_layers.cpp).
   void Render();  // the frame at the last cursor, then Present
   void Render(int x, int y);  // one frame into the back buffer, clipped to the dirty spans
+  void DrawScene(int x, int y);  // the layers, the heads-up display, the frame and the pause
   void DrawLayers();
   void DrawLayerPlane(int plane);
   void DrawLayerTransition(CAnimation* image, int layer, bool incoming, bool otherPresent);
@@ -395,16 +398,73 @@ class CGame : public CDisplay, public CVariableStore {
   // controls "ウィンドウ%d(選択)" and "選択:<text>".
   bool PointOnChoice(const CSceneLayout* layout, int index, int x, int y) const;
   void PlayChoiceCursorSound();  // "カーソルSE", unless the SELECT_SCREEN layout turned it off
-  // The quick save or the quick load (CMD_QUICK_SAVE, CMD_QUICK_LOAD), for the shortcut keys and
-  // the screens' quick buttons alike. A load replaces the running game and its screen task.
-  void RunQuickCommand(SystemCommand command);
 
-  // System screens and prompts (game_system_screens.cpp).
+  // System screens and prompts (game_system_screens.cpp; the prompt in system_prompt.cpp, each
+  // screen's own pointer, keys and drawing in its file).
+  // Closes what the open screen holds (its slot table, a drag, a prompt) and opens the given
+  // one; SCREEN_NONE closes. Returns 0.
+  int OpenSystemScreen(SystemScreen screen);
+  SystemScreen OpenScreen() const { return systemScreen_.screen; }
+  bool IsSystemScreenOpen() const { return systemScreen_.screen != SCREEN_NONE; }
+  SystemScreenState& SystemScreens() { return systemScreen_; }
+  const SystemScreenState& SystemScreens() const { return systemScreen_; }
+  // The handler of a screen; null for SCREEN_NONE and for a screen not built yet.
+  CSystemScreen* ScreenHandler(SystemScreen screen) const;
+  // The yes/no prompt over the open screen, with the answer no lit; its input and its answer.
+  void OpenPrompt(const char* text);
+  bool IsPromptOpen() const { return systemScreen_.prompt != nullptr; }
+  void OnPromptMouseMove(int x, int y);
+  void OnPromptLButtonDown(int x, int y);
+  void OnPromptKeyDown(int key, bool firstPress);
+  // Decide's and Cancel's share while a screen or a prompt is open: true when one took it.
+  bool DecideOnSystemScreen();
+  bool CancelOnSystemScreen();
   bool ConfirmQuit();
-  // The open system screen's layout (not owned; null while none is open), and its replacement
-  // by the screen that opens (null when it closes).
+  // The frame update's share: the open counters, the controls lit under the pointer, the
+  // suspension and the quit once their question is answered. True while a screen (or the pause)
+  // holds the script, the task and the clock still.
+  bool StepSystemScreens(int frames);
+  // The render pass's share: the menu over the scene, then the open screen, its contents and the
+  // prompt; x, y is the cursor.
+  void DrawSystemMenu();
+  void DrawSystemScreens(int x, int y);
+  // The scene is drawn while the system screen has not yet covered it.
+  bool SceneShows() const;
+  // The layout of the save, load, configuration or status screen (not owned; null without one),
+  // and its replacement by the screen or page that opens.
   CSceneLayout* SystemScreenLayout() const { return systemScreen_.layout.get(); }
   void SetSystemScreenLayout(std::unique_ptr<CSceneLayout> layout) { systemScreen_.layout = std::move(layout); }
+  CSceneLayout* MenuLayout() const { return message_.menuLayout.get(); }
+  CSceneLayout* PromptLayout() const { return message_.promptLayout.get(); }
+  // The pointer held by the window for a slider drag: taken, and given back (false when it was
+  // not held). Every way out of a screen and a loss of the focus give it back.
+  void CapturePointer();
+  bool ReleasePointer();
+  bool IsPointerCaptured() const { return systemScreen_.dragging; }
+  // The pointer in game pixels (0, 0 when unknown), and moving it (the keys of the configuration).
+  void GetCursorPosition(int* x, int* y) const;
+  void WarpCursor(int x, int y);
+  // The dialogs the screens ask (names, font, voice classes); every request is cancelled until
+  // the dialogs are drawn.
+  ISystemDialogs& Dialogs() { return *dialogs_; }
+  void SetDialogs(std::unique_ptr<ISystemDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+  // The settings the configuration screen changes besides its items: the voice-class mask, the
+  // keywords, the font name in use.
+  SettingsState& MutableSettings() { return settings_; }
+
+  // System commands (system_commands.cpp): whether one may run now, and running it (0 when it
+  // may not); the shortcut keys and the message window's buttons that run them.
+  bool IsSystemCommandEnabled(SystemCommand command) const;
+  int ExecuteSystemCommand(SystemCommand command);
+  // The first shortcut entry of this key and Shift state whose command is enabled runs; true
+  // when one did.
+  bool RunShortcutKey(int key, bool shift);
+  // The window button under the point runs its command; true when the point lay on one.
+  bool RunWindowButton(int x, int y);
+  // Marks the window buttons under the previous and the current cursor dirty (they light up).
+  void InvalidateWindowButtons(int x, int y);
+  // A quick save that can be read (a damaged one counts as none).
+  bool HasQuickSave();
 
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
@@ -480,11 +540,34 @@ class CGame : public CDisplay, public CVariableStore {
   // of the writes; the position comes back exactly.
   void WriteSaveBody(const SaveSource& source, CSaveWriter& w);
 
+  // The keys of the current mode (a choice's highlight, the pointer of the click regions and the
+  // map, the decide keys); true when the mode took the key.
+  bool OnModeKey(int key, bool first);
+  bool OnPointerKey(int key, bool first);
+  void StepChoiceHighlight(int step);  // Up (-1) and Down (+1) in a choice, wrapping
+  void OnModeWheel(int notches);
+  // A left press: on the open prompt or screen (true when one is open), or in the current mode.
+  bool PressOnSystemScreen(int x, int y);
+  void PressInMode(int x, int y);
+
+  // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp) and the auto and
+  // skip commands (system_commands.cpp).
+  void CreateSystemScreens();
+  void StepScreenCounter(int frames);
+  void InvalidateScreenControls();  // the controls of the open screen lit under the pointer
+  void FinishLeaving();             // the suspension or the quit, once the screen is black
+  void AnswerPrompt(bool yes);
+  void DrawPrompt();
+  void ToggleAutoOrSkip(bool autoCommand);
+
   // Frames between two clock readings, 0 to 60.
   static int FrameDifference(std::uint64_t earlier, std::uint64_t later);
   // The row index of the first row whose key is 'key', or -1.
   int FindSettingRow(const std::string& key) const;
   bool ReadSettingRow(int row);
+  void SetClamped(int item, std::int64_t value);  // a configuration item, held to its range
+  void ReadConfigRow(const std::string& name, std::int64_t number);  // a "コンフィグ" row
+  void ApplyResetConfig(int screen);              // what the configuration screen's reset applies
   void DeclareSharedVariable(int row);
 
   SettingsState settings_;
@@ -498,6 +581,7 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;
+  std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CCancelledDialogs>();
   SaveState saves_;
   DetectiveState detective_;
   NoticeState notice_;

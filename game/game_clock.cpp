@@ -78,7 +78,7 @@ bool CGame::IsGameClockCounting() const {
 }
 
 bool CGame::StepGameClock(int frames) {
-  if (SystemScreenLayout() || detective_.userPaused) return true;
+  if (IsSystemScreenOpen() || detective_.userPaused) return true;
   if (!IsGameClockCounting()) return false;
   GameClockState& c = detective_.clock;
   const bool inChoice = modes_.mode == MODE_CHOICE && c.mapDisplay;

@@ -4,6 +4,8 @@
 #include "host/cp932_literal.h"
 
 void CGame::Decide() {
+  // An open screen or prompt takes the decide action: the game under it never advances.
+  if (DecideOnSystemScreen()) return;
   MarkAllDirty();
   // The rest of the text, or the wait, is cut short.
   if (modes_.mode == MODE_TEXT || (modes_.waitLength != 0 && GetSetting("ウェイトのキャンセル"_sj, "") == "あり"_sj))
@@ -26,6 +28,8 @@ void CGame::Decide() {
     case MODE_CHOICE: {
       const int h = waits_.hovered;
       if (h < 0 || h >= static_cast<int>(waits_.choices.size())) break;
+      // The snapshot that "前の選択肢" goes back to.
+      SaveGame(SLOT_RING);
       const int line = waits_.choices[static_cast<std::size_t>(h)].line;
       waits_.picked = line;
       MarkLineRead(line - 1);
@@ -41,6 +45,7 @@ void CGame::Decide() {
 }
 
 int CGame::Cancel() {
+  if (CancelOnSystemScreen()) return 1;
   if (detective_.userPaused) return 0;
   if (modes_.task && modes_.task->OnCancel()) return 1;
   if (message_.hidden) {
@@ -48,5 +53,24 @@ int CGame::Cancel() {
     MarkAllDirty();
     return 1;
   }
-  return 0;
+  // In the play modes the back action opens the menu (not while the opening or a demo runs).
+  switch (modes_.mode) {
+    case MODE_TEXT:
+    case MODE_CLICK_WAIT:
+    case MODE_PAGE_WAIT:
+    case MODE_CHOICE:
+    case MODE_CLICK_REGION:
+    case MODE_TRANSITION_OUT:
+    case MODE_TRANSITION_IN:
+    case MODE_WINDOW:
+    case MODE_LAYER_TRANSITION:
+    case MODE_WAIT_FRAMES:
+    case MODE_WAIT_SOUND:
+    case MODE_MAP:
+      if (IsOpeningScript() || IsDemo()) return 0;
+      OpenSystemScreen(SCREEN_MENU);
+      return 1;
+    default:
+      return 0;
+  }
 }

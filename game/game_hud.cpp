@@ -7,7 +7,7 @@
 
 void CGame::StepChoiceWindow(int frames) {
   const int before = waits_.choiceCounter;
-  if (modes_.mode == MODE_CHOICE) waits_.choiceCounter = std::min(WindowOpenFrames, before + frames);
+  if (modes_.mode == MODE_CHOICE && !IsSystemScreenOpen()) waits_.choiceCounter = std::min(WindowOpenFrames, before + frames);
   else waits_.choiceCounter = std::max(0, before - frames);
   if (waits_.choiceCounter != before)
     if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);

@@ -6,13 +6,10 @@
 
 #include "game/game.h"
 #include "game/system_commands.h"
-#include "host/safe_file.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 
 namespace {
-
-bool Contains(const Rect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 bool IsDecideKey(int key) { return key == host::vk::kReturn || key == host::vk::kSpace; }
 
@@ -29,9 +26,9 @@ bool CGame::PointOnChoice(const CSceneLayout* layout, int index, int x, int y) c
   }
   char name[32];
   std::snprintf(name, sizeof name, "ウィンドウ%d(選択)"_sj, index);
-  if (Contains(layout->GetNamedControlRect(name), x, y)) return true;
+  if (layout->GetNamedControlRect(name).Contains(x, y)) return true;
   const std::string control = "選択:"_sj + Choices()[static_cast<std::size_t>(index)].text;
-  return Contains(layout->GetNamedControlRect(control.c_str()), x, y);
+  return layout->GetNamedControlRect(control.c_str()).Contains(x, y);
 }
 
 void CGame::PlayChoiceCursorSound() {
@@ -41,6 +38,11 @@ void CGame::PlayChoiceCursorSound() {
 }
 
 void CGame::OnMouseMove(std::uint32_t flags, int x, int y) {
+  if (IsPromptOpen()) return OnPromptMouseMove(x, y);
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnMouseMove(x, y);
+    return;
+  }
   if (detective_.userPaused) return;
   if (CScreenTask* task = Task()) {
     task->OnMouseMove(flags, x, y);
@@ -61,24 +63,30 @@ bool CGame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
   const std::int64_t sum = std::int64_t{delta} + message_.wheelRemainder;
   message_.wheelRemainder = static_cast<int>(sum % host::kWheelDelta);
   const int notches = static_cast<int>(-(sum / host::kWheelDelta));
-  if (detective_.userPaused) return false;
-  if (CScreenTask* task = Task()) {
-    task->OnMouseWheel(flags, notches, x, y);
+  // Of the screens only the backlog takes the wheel, even under a prompt.
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen()); screen && OpenScreen() == SCREEN_LOG)
+      screen->OnMouseWheel(notches, x, y);
     return false;
   }
-  switch (modes_.mode) {
-    case MODE_TEXT:
-      if (notches != 0) Decide();
-      break;
-    case MODE_CLICK_WAIT:
-    case MODE_PAGE_WAIT:
-      // Rolling away opens the backlog (with the system commands); toward the player decides.
-      if (notches > 0) Decide();
-      break;
-    default:
-      break;
-  }
+  if (detective_.userPaused) return false;
+  if (CScreenTask* task = Task()) task->OnMouseWheel(flags, notches, x, y);
+  else OnModeWheel(notches);
   return false;
+}
+
+void CGame::OnModeWheel(int notches) {
+  const GameMode mode = modes_.mode;
+  if (mode == MODE_TEXT && notches != 0) Decide();
+  if (mode != MODE_CLICK_WAIT && mode != MODE_PAGE_WAIT && mode != MODE_CHOICE) return;
+  // Rolling away opens the backlog, with its hover at the pointer; toward the player decides.
+  if (notches < 0 && ExecuteSystemCommand(CMD_LOG)) {
+    int x = 0, y = 0;
+    GetCursorPosition(&x, &y);
+    OnMouseMove(0, x, y);
+  } else if (notches > 0 && mode != MODE_CHOICE) {
+    Decide();
+  }
 }
 
 bool CGame::StopSkippingByClick() {
@@ -89,8 +97,26 @@ bool CGame::StopSkippingByClick() {
   return true;
 }
 
+bool CGame::PressOnSystemScreen(int x, int y) {
+  // The press lights what it lands on first, so that a pointer that stood still while the screen
+  // opened under it still chooses what it points at.
+  if (IsPromptOpen()) {
+    OnPromptMouseMove(x, y);
+    OnPromptLButtonDown(x, y);
+    return true;
+  }
+  if (!IsSystemScreenOpen()) return false;
+  if (CSystemScreen* screen = ScreenHandler(OpenScreen())) {
+    screen->OnMouseMove(x, y);
+    screen->OnLButtonDown(x, y);
+  }
+  return true;
+}
+
 void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
+  // A prompt, then an open screen: a press that a screen takes never reaches the game.
+  if (PressOnSystemScreen(x, y)) return;
   // With the clock window's pause on, the next click anywhere only ends the pause.
   if (detective_.userPaused) {
     detective_.userPaused = false;
@@ -109,16 +135,17 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   // While skipping, a click only stops it.
   if (StopSkippingByClick()) return;
   // The message window's command buttons take the click.
-  if (!message_.hidden && message_.visible && message_.windowLayout) {
-    for (const ShortcutEntry& entry : ShortcutTable())
-      if (Contains(message_.windowLayout->GetNamedControlRect(entry.name), x, y)) return;
-  }
+  if (!message_.hidden && message_.visible && RunWindowButton(x, y)) return;
   // A hidden window: the click only shows it again.
   if (message_.hidden) {
     MarkAllDirty();
     message_.hidden = false;
     return;
   }
+  PressInMode(x, y);
+}
+
+void CGame::PressInMode(int x, int y) {
   switch (modes_.mode) {
     case MODE_CHOICE:
       // Only the highlighted choice is picked: a first click on a row that was never hovered
@@ -137,11 +164,15 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
 }
 
 void CGame::OnLButtonUp(std::uint32_t flags, int x, int y) {
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnLButtonUp(x, y);
+    return;
+  }
   if (CScreenTask* task = Task()) task->OnLButtonUp(flags, x, y);
 }
 
 void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
-  if (detective_.userPaused) {
+  if (IsSystemScreenOpen() || detective_.userPaused) {
     Cancel();
     return;
   }
@@ -151,10 +182,12 @@ void CGame::OnRButtonDown(std::uint32_t flags, int x, int y) {
     return;
   }
   if (StopSkippingByClick()) return;
-  // A right click on the window hides it (unless the settings say otherwise).
-  if (!message_.hidden && message_.windowLayout && GetSetting("右クリックで閉じる"_sj, "あり"_sj) == "あり"_sj) {
+  // A right click on the window, while it is shown, hides it (unless the settings say
+  // otherwise); anywhere else, or while the window cannot be hidden, it opens the menu.
+  if (!message_.hidden && message_.visible && message_.openCounter > 0 && message_.windowLayout &&
+      GetSetting("右クリックで閉じる"_sj, "あり"_sj) == "あり"_sj) {
     for (int i = 0; i < message_.windowLayout->ControlCount(); ++i)
-      if (Contains(message_.windowLayout->GetControlRect(i), x, y)) return;
+      if (message_.windowLayout->GetControlRect(i).Contains(x, y) && ExecuteSystemCommand(CMD_HIDE_WINDOW)) return;
   }
   Cancel();
 }
@@ -169,27 +202,18 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
   return true;
 }
 
-void CGame::RunQuickCommand(SystemCommand command) {
-  if (command == CMD_QUICK_SAVE) {
-    SaveGame(SLOT_QUICK);
-    return;
-  }
-  if (command != CMD_QUICK_LOAD) return;
-  // A damaged quick save counts as none, as a missing one does.
-  if (!OpenSlotBody(SLOT_QUICK)) {
-    Saves().quickSaveExists = false;
-    ShowMessageBox("クイックセーブのデータがありません"_sj, "クイックロード"_sj, host::MessageBoxButtons::kOk);
-    return;
-  }
-  LoadGame(SLOT_QUICK);
-}
-
 void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   SetWaitCancelled(false);
   const bool first = (flags & host::kKeyWasDown) == 0;
+  if (IsPromptOpen()) return OnPromptKeyDown(key, first);
+  // The Escape step: one back action after every step that does not stop.
   auto escape = [&] {
     if (key == host::vk::kEscape) Cancel();
   };
+  if (IsSystemScreenOpen()) {
+    if (CSystemScreen* screen = ScreenHandler(OpenScreen())) screen->OnKeyDown(key, first);
+    return escape();
+  }
   if (detective_.userPaused) return escape();
   if (CScreenTask* task = Task()) {
     if (task->OnKeyDown(key, repeat, flags) != 0) return escape();
@@ -203,62 +227,63 @@ void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
     MarkAllDirty();
     return;
   }
-  // Quick save and quick load on their shortcut keys, with Shift as the key was pressed; the map
-  // is the one screen task that saves.
-  if (first && (!Task() || modes_.mode == MODE_MAP)) {
-    const bool shift = (flags & host::kKeyShift) != 0;
-    for (int i = 0; i < kShortcutCount; ++i) {
-      const SystemCommand command = ShortcutTable()[i].command;
-      if ((command == CMD_QUICK_SAVE || command == CMD_QUICK_LOAD) && ShortcutKeys()[i].Matches(key, shift))
-        return RunQuickCommand(command);
-    }
+  if (OnModeKey(key, first)) return;
+  // The shortcut keys, on a first press, with Shift as it was held at this key.
+  if (first) RunShortcutKey(key, (flags & host::kKeyShift) != 0);
+  escape();
+}
+
+void CGame::StepChoiceHighlight(int step) {
+  const int n = static_cast<int>(Choices().size());
+  if (n > 0) {
+    const int h = HoveredEntry();
+    // A highlight not yet determined (negative) starts at the first choice.
+    if (h < 0 || h >= n) SetHoveredEntry(0);
+    else SetHoveredEntry((h + n + step) % n);
   }
+  PlayChoiceCursorSound();
+  if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
+}
+
+bool CGame::OnModeKey(int key, bool first) {
   switch (modes_.mode) {
     case MODE_CHOICE:
       if (key == host::vk::kUp || key == host::vk::kDown) {
-        const int n = static_cast<int>(Choices().size());
-        if (n > 0) {
-          const int h = HoveredEntry();
-          // A highlight not yet determined (negative) starts at the first choice.
-          if (h < 0 || h >= n) SetHoveredEntry(0);
-          else SetHoveredEntry((h + n + (key == host::vk::kUp ? -1 : 1)) % n);
-        }
-        PlayChoiceCursorSound();
-        if (CSceneLayout* layout = ActiveChoiceLayout()) layout->Invalidate(nullptr);
-        return;
-      }
-      if (IsDecideKey(key) && first) {
-        Decide();
-        return;
+        StepChoiceHighlight(key == host::vk::kUp ? -1 : 1);
+        return true;
       }
       break;
     case MODE_CLICK_REGION:
-    case MODE_MAP: {
-      const bool arrow = key == host::vk::kLeft || key == host::vk::kRight || key == host::vk::kUp || key == host::vk::kDown;
-      if (!arrow && !IsDecideKey(key)) break;
-      // The keys drive the pointer: 16-pixel steps, held on the screen; Enter clicks there.
-      int x = 0, y = 0;
-      if (host_.window) host_.window->CursorPosition(&x, &y);
-      if (key == host::vk::kLeft) x = std::max(x - 16, 0);
-      if (key == host::vk::kRight) x = std::min(x + 16, ScreenWidth - 1);
-      if (key == host::vk::kUp) y = std::max(y - 16, 0);
-      if (key == host::vk::kDown) y = std::min(y + 16, ScreenHeight - 1);
-      if (IsDecideKey(key) && first && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) OnLButtonDown(0, x, y);
-      if (arrow && host_.window) host_.window->WarpCursor(x, y);
-      return;
-    }
+    case MODE_MAP:
+      return OnPointerKey(key, first);
     case MODE_MOVIE:
-      if (IsDecideKey(key) && first) {
-        Decide();
-        return;
-      }
       break;
     default:
-      if ((IsDecideKey(key) && first) || key == host::vk::kDown) {
+      // Down passes a wait even held down.
+      if (key == host::vk::kDown) {
         Decide();
-        return;
+        return true;
       }
       break;
   }
-  escape();
+  if (IsDecideKey(key) && first) {
+    Decide();
+    return true;
+  }
+  return false;
+}
+
+bool CGame::OnPointerKey(int key, bool first) {
+  const bool arrow = key == host::vk::kLeft || key == host::vk::kRight || key == host::vk::kUp || key == host::vk::kDown;
+  if (!arrow && !IsDecideKey(key)) return false;
+  // The keys drive the pointer: 16-pixel steps, held on the screen; Enter clicks there.
+  int x = 0, y = 0;
+  GetCursorPosition(&x, &y);
+  if (key == host::vk::kLeft) x = std::max(x - 16, 0);
+  if (key == host::vk::kRight) x = std::min(x + 16, ScreenWidth - 1);
+  if (key == host::vk::kUp) y = std::max(y - 16, 0);
+  if (key == host::vk::kDown) y = std::min(y + 16, ScreenHeight - 1);
+  if (IsDecideKey(key) && first && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) OnLButtonDown(0, x, y);
+  if (arrow) WarpCursor(x, y);
+  return true;
 }

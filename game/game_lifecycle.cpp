@@ -14,6 +14,7 @@ CGame::CGame(host::Host& host) : CDisplay(host) {
   TearDown();
   clock_.resetPending = false;
   SetBaseFolder(GetRootFolder());
+  CreateSystemScreens();
 }
 
 CGame::~CGame() = default;
@@ -45,6 +46,7 @@ bool CGame::Initialize() {
 }
 
 void CGame::Shutdown() {
+  OpenSystemScreen(SCREEN_NONE);
   SaveSystemData();
   StopSound();
   DestroyMessageWindow();

@@ -336,7 +336,8 @@ void CGame::DrawMessageWindow(int x, int y) {
   // The system-command buttons: auto and skip light up while they run.
   for (const ShortcutEntry& entry : ShortcutTable()) {
     const bool active = (entry.command == CMD_AUTO && waits_.autoMode) || (entry.command == CMD_SKIP && waits_.skip);
-    const bool hovered = false;  // needs the commands' enabled test
+    const bool hovered = !IsSystemScreenOpen() && IsSystemCommandEnabled(entry.command) &&
+                         layout->GetNamedControlRect(entry.name).Contains(x, y);
     if (active) {
       std::string name = std::string(entry.name) + (hovered ? "（有効・選択）"_sj : "（有効）"_sj);
       if (layout->FindControl(name.c_str()) < 0) name = entry.name;
@@ -345,8 +346,6 @@ void CGame::DrawMessageWindow(int x, int y) {
       layout->Draw(entry.name, 1.0f, 0, 0.0f);
     }
   }
-  (void)x;
-  (void)y;
 }
 
 void CGame::DrawMessageText() {

@@ -87,6 +87,15 @@ void CGame::Render(int x, int y) {
   render_.cursorY = y;
   EraseDirty();
   if (modes_.mode == MODE_MOVIE) return;
+  // The scene, until a system screen covers it.
+  if (SceneShows()) {
+    DrawScene(x, y);
+    DrawSystemMenu();
+  }
+  DrawSystemScreens(x, y);
+}
+
+void CGame::DrawScene(int x, int y) {
   if (modes_.task) {
     // A task that shows the scene behind itself draws it.
     modes_.task->Draw(x, y);

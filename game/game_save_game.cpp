@@ -61,18 +61,24 @@ bool CanResume(const StagedGame& s) { return !s.frames.empty() && (s.frames.back
 }  // namespace
 
 Size CGame::SaveThumbnailSize() {
+  // The open system screen's control; without one the save screen's layout, read once.
   if (const CSceneLayout* open = SystemScreenLayout()) return ThumbnailControlSize(*open);
+  if (saves_.thumbnailSize) return *saves_.thumbnailSize;
   BaseFolderScope root(GetRootFolder());
   const std::string path = ResolvePath(kSaveScreenLayout);
-  if (!CArcManager::Instance().Exists(path)) return {};
-  return ThumbnailControlSize(CSceneLayout(this, path));
+  saves_.thumbnailSize = CArcManager::Instance().Exists(path) ? ThumbnailControlSize(CSceneLayout(this, path)) : Size{};
+  return *saves_.thumbnailSize;
 }
 
 std::vector<std::uint32_t> CGame::RenderThumbnail(int w, int h) {
   if (Width() != ScreenWidth || Height() != ScreenHeight || !Pixels()) return {};
-  // The choice window is drawn fully open; the pointer stands outside every control.
+  // The game as it stands under the system screens: the choice window fully open, the menu,
+  // the screen and the prompt not there, the pointer outside every control.
+  SystemScreenState& screens = systemScreen_;
   const int choiceCounter = waits_.choiceCounter;
+  const int counters[3] = {screens.menuCounter, screens.screenCounter, screens.promptCounter};
   if (modes_.mode == MODE_CHOICE) waits_.choiceCounter = WindowOpenFrames;
+  screens.menuCounter = screens.screenCounter = screens.promptCounter = 0;
   SetThumbnailRender(true);
   MarkAllDirty();
   Render(ScreenWidth, ScreenHeight);
@@ -80,6 +86,9 @@ std::vector<std::uint32_t> CGame::RenderThumbnail(int w, int h) {
   MarkAllDirty();
   SetThumbnailRender(false);
   waits_.choiceCounter = choiceCounter;
+  screens.menuCounter = counters[0];
+  screens.screenCounter = counters[1];
+  screens.promptCounter = counters[2];
   return ReduceToThumbnail(Pixels(), ScreenWidth, ScreenHeight, ScreenWidth, w, h);
 }
 

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "game/system_commands.h"
@@ -199,6 +201,30 @@ void CGame::DeclareSharedVariable(int row) {
   variables_.ints[name] = record;
 }
 
+void CGame::SetClamped(int item, std::int64_t value) {
+  const int v = static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+  settings_.config[static_cast<std::size_t>(item)] = ClampConfig(item, v);
+}
+
+void CGame::ReadConfigRow(const std::string& name, std::int64_t number) {
+  // The items 0 .. 12 by their buttons' names; each value held to its item's range.
+  for (int item = 0; item <= CFG_VIBRATION; ++item) {
+    const ConfigItemInfo& info = ConfigItems()[static_cast<std::size_t>(item)];
+    for (int button = 0; button < info.ButtonCount(); ++button) {
+      if (name != info.buttons[button]) continue;
+      switch (item) {
+        case CFG_TEXT_SPEED_STEP: SetClamped(CFG_TEXT_SPEED, button * 50); break;
+        case CFG_TEXT_SPEED: SetClamped(CFG_TEXT_SPEED, number); break;
+        case CFG_AUTO_SPEED: SetClamped(CFG_AUTO_SPEED, 120 - number * 120 / 100); break;
+        case CFG_VOLUME_BGM:
+        case CFG_VOLUME_VOICE:
+        case CFG_VOLUME_SE: SetClamped(item, number * 256 / 100); break;
+        default: SetClamped(item, button); break;
+      }
+    }
+  }
+}
+
 void CGame::ResetConfig(bool apply) {
   const int screen = settings_.config[CFG_SCREEN];
   settings_.config.fill(0);
@@ -217,23 +243,7 @@ void CGame::ResetConfig(bool apply) {
     const std::string key = t.GetCell(row, settings_.keyColumn, "");
     if (p < 0) break;
     if (key == "コンフィグ"_sj) {
-      const std::string name = t.GetCell(row, p, "");
-      const int number = t.GetInt(row, p + 1, 0);
-      for (int item = 0; item <= CFG_VIBRATION; ++item) {
-        const ConfigItemInfo& info = ConfigItems()[item];
-        for (int button = 0; button < 4 && info.buttons[button]; ++button) {
-          if (name != info.buttons[button]) continue;
-          switch (item) {
-            case CFG_TEXT_SPEED_STEP: settings_.config[CFG_TEXT_SPEED] = button * 50; break;
-            case CFG_TEXT_SPEED: settings_.config[CFG_TEXT_SPEED] = number; break;
-            case CFG_AUTO_SPEED: settings_.config[CFG_AUTO_SPEED] = 120 - number * 120 / 100; break;
-            case CFG_VOLUME_BGM:
-            case CFG_VOLUME_VOICE:
-            case CFG_VOLUME_SE: settings_.config[item] = number * 256 / 100; break;
-            default: settings_.config[item] = button; break;
-          }
-        }
-      }
+      ReadConfigRow(t.GetCell(row, p, ""), t.GetInt(row, p + 1, 0));
     } else if (key == "キーワード"_sj) {
       const std::string name = t.GetCell(row, p, "");
       std::string text = t.GetCell(row, p + 1, "");
@@ -246,7 +256,18 @@ void CGame::ResetConfig(bool apply) {
       settings_.keywords.push_back({name, text, text});
     }
   }
-  if (apply) settings_.config[CFG_SCREEN] = screen;
+  if (apply) ApplyResetConfig(screen);
+}
+
+void CGame::ApplyResetConfig(int screen) {
+  // The window mode is never reset; the switches that the open page shows go off; the font and
+  // the volumes take effect at once.
+  settings_.config[CFG_SCREEN] = screen;
+  for (int k = 0; k < 4; ++k)
+    if (SystemScreenLayout() && SystemScreenLayout()->FindControl(ConfigItems()[CFG_SWITCH_0 + k].buttons[0]) >= 0)
+      SetInt("CONFIG_SWITCH" + std::to_string(k), 0);
+  RebuildGlyphCaches();
+  for (int channel = 0; channel < CHANNEL_COUNT; ++channel) ApplyChannelVolume(channel);
 }
 
 int CGame::FindSettingRow(const std::string& key) const {

@@ -16,22 +16,6 @@ constexpr std::int32_t kMaxBits = 1 << 28;
 
 bool AlbumHasVariants(const CGame& game) { return game.GetSetting("アルバム差分判定"_sj, "") == "あり"_sj; }
 
-// The range of a configuration item's value: the sliders' spans, else one value per button.
-std::pair<int, int> ConfigRange(int item) {
-  switch (item) {
-    case CFG_TEXT_SPEED: return {0, 100};
-    case CFG_AUTO_SPEED: return {0, 120};
-    case CFG_VOLUME_BGM:
-    case CFG_VOLUME_VOICE:
-    case CFG_VOLUME_SE: return {0, 256};
-    case CFG_SYSTEM_VOICE: return {0, 31};
-    default: break;
-  }
-  int buttons = 0;
-  while (buttons < 4 && ConfigItems()[static_cast<std::size_t>(item)].buttons[buttons]) ++buttons;
-  return {0, std::max(0, buttons - 1)};
-}
-
 int ConfigItemOfTag(std::uint32_t tag) {
   for (int item = 0; item < CFG_ITEM_COUNT; ++item) {
     const char* t = ConfigItems()[static_cast<std::size_t>(item)].tag;
@@ -244,10 +228,7 @@ bool CGame::LoadSystemData() {
     auto it = variables_.ints.find(name);
     if (it != variables_.ints.end() && it->second.shared && !it->second.noSave) it->second.value = value;
   }
-  for (const auto& [item, value] : image.config) {
-    const auto [low, high] = ConfigRange(item);
-    settings_.config[static_cast<std::size_t>(item)] = std::clamp(value, low, high);
-  }
+  for (const auto& [item, value] : image.config) settings_.config[static_cast<std::size_t>(item)] = ClampConfig(item, value);
   for (int t = 0; t < LIST_COUNT; ++t) {
     const auto& stored = image.lists[static_cast<std::size_t>(t)];
     if (!stored) continue;

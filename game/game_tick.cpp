@@ -64,9 +64,12 @@ int CGame::ResetFrameClock() {
 }
 
 void CGame::Update(int frames, int x, int y) {
+  InvalidateWindowButtons(x, y);
   // Layers in a transition or animating mark what they will change.
   InvalidateLayers();
   StepChoiceWindow(frames);
+  // While a system screen is open (or the game is paused) only the screens move.
+  if (StepSystemScreens(frames)) return;
   if (StepGameClock(frames)) return;
   // The screen task; a finished task gives the game back to the script.
   if (modes_.task) {

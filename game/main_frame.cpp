@@ -77,7 +77,10 @@ void CMainFrame::OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags)
 }
 void CMainFrame::OnToggleFullScreen() { game_.ToggleFullScreen(); }
 void CMainFrame::OnSetFocus() { game_.SetPaused(false); }
-void CMainFrame::OnKillFocus() { game_.SetPaused(true); }
+void CMainFrame::OnKillFocus() {
+  game_.SetPaused(true);
+  game_.ReleasePointer();  // a drag ends when the window loses the focus
+}
 
 void CMainFrame::OnPaint() {
   int x, y;

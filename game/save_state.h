@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/save_container.h"
 #include "platform/image32.h"
+#include "platform/size.h"
 
 // One entry of the slot table that the save and load screens show.
 struct SaveSlotInfo {
@@ -37,4 +39,7 @@ struct SaveState {
   // The slot table of the save and load screens.
   std::vector<SaveSlotInfo> slots;
   int newestSlot = -1;
+  // The size of the thumbnails numbered saves carry while no system screen is open: the control
+  // "サムネイル" of the save screen's layout, read the first time it is needed.
+  std::optional<Size> thumbnailSize;
 };

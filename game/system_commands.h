@@ -1,4 +1,5 @@
-// The ten system commands and the shortcut keys that run them.
+// The ten system commands and the shortcut keys that run them (the game object enables and runs
+// them: CGame::IsSystemCommandEnabled and CGame::ExecuteSystemCommand, in system_commands.cpp).
 #pragma once
 
 #include <array>

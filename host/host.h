@@ -92,10 +92,14 @@ class IWindow {
   virtual void Upload(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) = 0;
   // Shows what was uploaded. Returns false when the picture was lost and must be uploaded whole.
   virtual bool Flip() = 0;
-  // Pointer position in client pixels; false when unknown.
+  // Pointer position in client pixels; false when unknown. Right after WarpCursor it is exactly
+  // the pixel warped to, in a window and in scaled full screen alike.
   virtual bool CursorPosition(int* x, int* y) const = 0;
   // Moves the pointer to a client pixel (keys that drive the pointer).
   virtual void WarpCursor(int x, int y) = 0;
+  // While captured, the pointer's moves and its release reach the window even outside it (a
+  // drag); false gives it back. Taking it twice or giving it back untaken does no harm.
+  virtual void CapturePointer(bool capture) = 0;
   // The pointer's shape while it is over the window.
   virtual void SetCursorShape(CursorShape shape) = 0;
   // Whether the window has the keyboard focus, and whether the pointer is over its client area.

@@ -17,6 +17,8 @@ struct PixelLoops;
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return left >= right || top >= bottom; }
+  // left <= x < right and top <= y < bottom: an empty rectangle holds no point.
+  bool Contains(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
   bool operator==(const Rect&) const = default;
 };
 // The intersection; all zeros when the two do not meet.

@@ -172,8 +172,8 @@ bool CMapScreen::OpenEventScript(const std::string& script) {
 
 void CMapScreen::OnLButtonDown(std::uint32_t flags, int x, int y) {
   // A quick load replaces this screen: nothing of it is touched afterwards.
-  if (Contains(layout_->GetNamedControlRect("クイックセーブ"_sj), x, y)) return game_.RunQuickCommand(CMD_QUICK_SAVE);
-  if (Contains(layout_->GetNamedControlRect("クイックロード"_sj), x, y)) return game_.RunQuickCommand(CMD_QUICK_LOAD);
+  if (Contains(layout_->GetNamedControlRect("クイックセーブ"_sj), x, y)) return void(game_.ExecuteSystemCommand(CMD_QUICK_SAVE));
+  if (Contains(layout_->GetNamedControlRect("クイックロード"_sj), x, y)) return void(game_.ExecuteSystemCommand(CMD_QUICK_LOAD));
   if (!s_.message.empty()) return AdvanceMessage();
   if (s_.phase != MapPhase::kChoosing || s_.hovered < 0) return;
   s_.message = places_[static_cast<std::size_t>(s_.hovered)].afterMessage;

@@ -56,6 +56,10 @@ class FakeWindow final : public IWindow {
     cursorY = y;
     ++warps;
   }
+  void CapturePointer(bool capture) override {
+    captured = capture;
+    ++captureChanges;
+  }
   void SetCursorShape(CursorShape shape) override {
     cursorShape = shape;
     ++cursorChanges;
@@ -71,6 +75,8 @@ class FakeWindow final : public IWindow {
   int width = 0, height = 0, raised = 0, flips = 0, cursorX = 0, cursorY = 0, warps = 0;
   // The keyboard and the pointer as a test sets them.
   bool focused = true, pointerInside = true, shiftHeld = false, controlHeld = false;
+  bool captured = false;  // the pointer is held for a drag
+  int captureChanges = 0;
   CursorShape cursorShape = CursorShape::kGame;
   int cursorChanges = 0;
   std::string caption;

@@ -1,5 +1,8 @@
 #include "host/sdl/sdl_window.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/cp932.h"
 #include "host/sdl/x11_window_manager.h"
 
@@ -112,22 +115,62 @@ bool SdlWindow::Flip() {
   return ok;
 }
 
+void SdlWindow::WindowToGame(int wx, int wy, int* x, int* y) const {
+  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  // The letterbox bars lie outside the picture: left of it is negative, not 0.
+  *x = static_cast<int>(std::floor(lx));
+  *y = static_cast<int>(std::floor(ly));
+}
+
+SDL_Point SdlWindow::GameToWindow(int x, int y) const {
+  // The middle of the game pixel, then a window pixel next to it that maps back to it exactly
+  // (with a scale of at least 1 there always is one).
+  int wx = x, wy = y;
+  if (renderer_) SDL_RenderLogicalToWindow(renderer_, x + 0.5f, y + 0.5f, &wx, &wy);
+  SDL_Point best{wx, wy};
+  for (int d = 2; d >= -2; --d) {
+    int gx = 0, gy = 0;
+    WindowToGame(wx + d, wy, &gx, &gy);
+    if (gx == x) best.x = wx + d;
+    WindowToGame(wx, wy + d, &gx, &gy);
+    if (gy == y) best.y = wy + d;
+  }
+  // On the window, where the pointer can stand.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  best.x = std::clamp(best.x, 0, std::max(ww - 1, 0));
+  best.y = std::clamp(best.y, 0, std::max(wh - 1, 0));
+  return best;
+}
+
 bool SdlWindow::CursorPosition(int* x, int* y) const {
   if (!window_) return false;
   int wx = 0, wy = 0;
   SDL_GetMouseState(&wx, &wy);
-  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
-  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-  *x = static_cast<int>(lx);
-  *y = static_cast<int>(ly);
+  const bool onWarp = (wx == warp_.to.x && wy == warp_.to.y) || (wx == warp_.from.x && wy == warp_.from.y);
+  if (warp_.active && onWarp) {
+    *x = warp_.x;
+    *y = warp_.y;
+    return true;
+  }
+  warp_.active = false;  // the player has moved the pointer since
+  WindowToGame(wx, wy, x, y);
   return true;
 }
 
 void SdlWindow::WarpCursor(int x, int y) {
   if (!window_) return;
-  int wx = x, wy = y;
-  if (renderer_) SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
-  SDL_WarpMouseInWindow(window_, wx, wy);
+  warp_.active = true;
+  warp_.x = x;
+  warp_.y = y;
+  SDL_GetMouseState(&warp_.from.x, &warp_.from.y);
+  warp_.to = GameToWindow(x, y);
+  SDL_WarpMouseInWindow(window_, warp_.to.x, warp_.to.y);
+}
+
+void SdlWindow::CapturePointer(bool capture) {
+  if (window_) SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 std::string SdlWindow::VideoDriverName() const {

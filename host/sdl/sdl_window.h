@@ -27,6 +27,7 @@ class SdlWindow final : public IWindow {
   bool Flip() override;
   bool CursorPosition(int* x, int* y) const override;
   void WarpCursor(int x, int y) override;
+  void CapturePointer(bool capture) override;
   void SetCursorShape(CursorShape shape) override { cursors_.Show(shape); }
   bool HasFocus() const override { return window_ && SDL_GetKeyboardFocus() == window_; }
   bool PointerInside() const override { return window_ && SDL_GetMouseFocus() == window_; }
@@ -43,6 +44,19 @@ class SdlWindow final : public IWindow {
  private:
   // Moves the window over its whole display (full screen without a window manager).
   bool CoverDisplay();
+  // The game pixel under a window pixel, and a window pixel that maps back to a game pixel.
+  void WindowToGame(int wx, int wy, int* x, int* y) const;
+  SDL_Point GameToWindow(int x, int y) const;
+
+  // The last warp: the game pixel asked for, the window pixel the pointer went to and the one it
+  // stood on before (the pointer's state may not have caught up yet). The game pixel is the
+  // answer while the pointer stands on either.
+  struct Warp {
+    bool active = false;
+    int x = 0, y = 0;
+    SDL_Point to{}, from{};
+  };
+  mutable Warp warp_;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

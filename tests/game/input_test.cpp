@@ -247,7 +247,7 @@ TEST_F(InputTest, TheCursorHidesOverAHoveredRegion) {
 }
 
 // The quick save and quick load keys as bound in the settings, pressed with and without Shift:
-// Shift must be exactly as bound.
+// Shift must be exactly as bound. Both ask first: the key opens the command's prompt.
 TEST(ShortcutKeys, ShiftMustMatchTheBinding) {
   struct Case {
     bool save;            // quick save, else quick load
@@ -274,13 +274,12 @@ TEST(ShortcutKeys, ShiftMustMatchTheBinding) {
     ASSERT_TRUE(f.game->OpenScript("scenario\\main.adv", true));
     f.game->Update(1, 0, 0);
     ASSERT_EQ(f.game->Mode(), MODE_CLICK_WAIT);
-    // A quick save leaves its file; a quick load brings back the game saved before the change.
+    // Quick load asks only when there is a quick save.
     if (!c.save) {
       ASSERT_TRUE(f.game->SaveGame(SLOT_QUICK));
-      f.game->SetInt("changed", 1);
     }
     f.game->OnKeyDown(c.key, 1, c.shift ? host::kKeyShift : 0);
-    const bool fired = c.save ? f.game->QuickSaveExists() : f.game->GetInt("changed") == 0;
+    const bool fired = f.game->OpenScreen() == (c.save ? SCREEN_QUICK_SAVE_PROMPT : SCREEN_QUICK_LOAD_PROMPT);
     EXPECT_EQ(fired, c.fires) << command << " bound to " << (c.binding ? c.binding : "its default") << ", key "
                               << c.key << (c.shift ? " with Shift" : "");
   }

@@ -175,13 +175,13 @@ TEST_F(MessageBoxTest, AnsweredWithKeys) {
 }
 
 TEST_F(MessageBoxTest, KeysUnderABoxDoNotReachTheGame) {
-  ASSERT_FALSE(G().QuickSaveExists());
+  G().SetMode(MODE_CLICK_WAIT);  // a wait the game can be saved in
   Key('S');  // the quick-save key of the game
   Key(vk::kEscape);
   EXPECT_EQ(Ask(), MessageBoxResult::kNo);
-  EXPECT_FALSE(G().QuickSaveExists());
-  G().OnKeyDown('S', 1, 0);  // without a box the key saves
-  EXPECT_TRUE(G().QuickSaveExists());
+  EXPECT_EQ(G().OpenScreen(), SCREEN_NONE);
+  G().OnKeyDown('S', 1, 0);  // without a box the key asks to save
+  EXPECT_EQ(G().OpenScreen(), SCREEN_QUICK_SAVE_PROMPT);
 }
 
 TEST_F(MessageBoxTest, AnsweredWithThePointer) {

@@ -223,12 +223,13 @@ TEST(SaveGame, ChoiceFromTheRingAndSharedVariables) {
   d.g().RestoreScreenEffect(3, 0xFF112233u, 2, 1);
   d.f.folder.Write("scenario/pick.scn", "SIZE 800 600\r\n");
   d.g().SetChoiceLayout("scenario\\pick.scn", 5);  // SELECT_SCREEN's layout and flags
-  ASSERT_TRUE(d.g().SaveGame(SLOT_RING));
+  // The pick takes the snapshot of the choice before it goes on.
+  d.g().SetHoveredEntry(1);
+  d.g().Decide();
+  EXPECT_EQ(d.g().Saves().ring.Count(), 1);
   d.g().SetEffect(0);
   d.g().SetInt("loose", 9);
   d.g().SetInt("later", 1);
-  d.g().SetHoveredEntry(1);
-  d.g().Decide();
   d.RunToClick(1);
   ASSERT_NE(d.g().Mode(), MODE_CHOICE);
   ASSERT_TRUE(d.g().LoadGame(SLOT_RING));
@@ -263,7 +264,9 @@ std::vector<std::string> ChoiceTexts(const CGame& g) {
 }
 
 TEST(SaveGame, AChoiceSavedBeforeLaterPicksLoadsOpenAndWaitsForThePlayer) {
-  for (int slot : {SLOT_QUICK, SLOT_RING}) {
+  // (The ring would take a snapshot at each later pick: the single snapshot stands for the
+  // in-memory bodies here.)
+  for (int slot : {SLOT_QUICK, SLOT_SINGLE}) {
     SCOPED_TRACE(slot);
     Demo d;
     ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
@@ -423,23 +426,37 @@ TEST(SaveGame, MapFrameReentersTheMapWithoutTheTimePassing) {
   EXPECT_EQ(QuickFile(d.g()), file);
 }
 
+// The prompt opened by a quick key, answered yes once it stands open.
+void AnswerYes(CGame& g) {
+  for (int i = 0; i < WindowOpenFrames; ++i) g.Update(1, 0, 0);
+  g.OnKeyDown(host::vk::kLeft, 1, 0);
+  g.OnKeyDown(host::vk::kReturn, 1, 0);
+}
+
 TEST(SaveGame, QuickKeys) {
   Demo d;
   ASSERT_TRUE(d.g().OpenScript("scenario\\mainScript.adv", true));
   d.RunToClick(2);
-  // The settings leave the defaults: S saves, L loads.
+  // The settings leave the defaults: S saves, L loads, each after its question.
   const int save = 'S', load = 'L';
   d.g().OnKeyDown(load, 1, 0);
   ASSERT_EQ(d.f.fake.messageBox.shown.size(), 1u);
   EXPECT_EQ(d.f.fake.messageBox.shown[0].text, "クイックセーブのデータがありません"_sj);
   EXPECT_EQ(d.f.fake.messageBox.shown[0].caption, "クイックロード"_sj);
+  EXPECT_EQ(d.g().OpenScreen(), SCREEN_NONE);
   const Observed before = Observe(d.g());
   d.g().OnKeyDown(save, 1, 0);
+  ASSERT_EQ(d.g().OpenScreen(), SCREEN_QUICK_SAVE_PROMPT);
+  EXPECT_FALSE(d.g().QuickSaveExists());
+  AnswerYes(d.g());
   EXPECT_TRUE(d.g().QuickSaveExists());
+  EXPECT_EQ(d.g().OpenScreen(), SCREEN_NONE);
   d.g().Decide();
   d.RunToClick(1);
   ASSERT_NE(Observe(d.g()), before);
   d.g().OnKeyDown(load, 1, 0);
+  ASSERT_EQ(d.g().OpenScreen(), SCREEN_QUICK_LOAD_PROMPT);
+  AnswerYes(d.g());
   EXPECT_EQ(Observe(d.g()), before);
 
   // A damaged quick save counts as none: L says so and changes nothing.
@@ -456,6 +473,7 @@ TEST(SaveGame, QuickKeys) {
   d.g().OnKeyDown(load, 1, 0);
   ASSERT_EQ(d.f.fake.messageBox.shown.size(), 1u);
   EXPECT_EQ(d.f.fake.messageBox.shown[0].text, "クイックセーブのデータがありません"_sj);
+  EXPECT_EQ(d.g().OpenScreen(), SCREEN_NONE);
   EXPECT_EQ(Observe(d.g()), later);
   EXPECT_FALSE(d.g().QuickSaveExists());
 }

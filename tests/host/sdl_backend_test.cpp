@@ -96,6 +96,40 @@ TEST(SdlBackend, WindowAndEventsWithTheDummyDriver) {
   EXPECT_FALSE(h.window->IsCreated());
 }
 
+// After a warp the pointer reads back as exactly the game pixel it was sent to: in a window, in
+// letterboxed full screen (scaled up), and in full screen on a display smaller than the game
+// (scaled down, where several game pixels share a screen pixel). Capturing it does no harm.
+TEST(SdlBackend, AWarpedPointerReadsBackExactly) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  host::SdlHost machine;
+  ASSERT_TRUE(machine.HasVideo());
+  host::Host& h = machine.Get();
+  Recorder r;
+  for (auto [w, hgt] : {std::pair{300, 200}, std::pair{2000, 1500}}) {
+    ASSERT_TRUE(h.window->Create(w, hgt));
+    h.window->Show();
+    for (bool full : {false, true}) {
+      if (full) {
+        ASSERT_TRUE(h.window->SetFullScreen(true));
+      }
+      h.events->DispatchPending(r);  // the renderer learns the new size
+      h.window->Flip();
+      for (auto [x, y] : {std::pair{0, 0}, {w - 1, hgt - 1}, {w / 2, hgt / 2}, {1, 1}, {37, 123}, {w - 2, 3}}) {
+        h.window->WarpCursor(x, y);
+        int gx = -1, gy = -1;
+        ASSERT_TRUE(h.window->CursorPosition(&gx, &gy));
+        EXPECT_EQ(std::pair(gx, gy), std::pair(x, y)) << w << "x" << hgt << (full ? " full screen" : " window");
+        h.events->DispatchPending(r);  // the warp's own motion does not move it elsewhere
+        h.window->CursorPosition(&gx, &gy);
+        EXPECT_EQ(std::pair(gx, gy), std::pair(x, y)) << w << "x" << hgt << (full ? " full screen" : " window");
+      }
+    }
+    h.window->CapturePointer(true);
+    h.window->CapturePointer(false);
+    h.window->Destroy();
+  }
+}
+
 // The flags of each event carry Shift, Ctrl and the buttons as they were at that event.
 TEST(SdlBackend, FlagsCarryTheModifiersAndButtonsOfTheirEvent) {
   struct FlagRecorder : Recorder {

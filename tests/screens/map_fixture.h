@@ -160,6 +160,12 @@ class MapFixture {
   }
   void Click(int x, int y) { frame->OnLButtonDown(host::kMouseLeft, x, y); }
   void Key(int key, std::uint32_t flags = 0) { frame->OnKeyDown(key, 1, flags); }
+  // Answers the yes/no prompt a quick button or key opened, yes, once it stands open.
+  void AnswerYes() {
+    Frames(WindowOpenFrames);
+    Key(host::vk::kLeft);
+    Key(host::vk::kReturn);
+  }
   Rect PlaceRect(const char* utf8) { return Map() ? Map()->Layout().GetNamedControlRect(Sj(utf8).c_str()) : Rect{}; }
   // Points just inside a place's top-left corner (clear of the others) for a frame, so that the
   // hover follows, and clicks there.

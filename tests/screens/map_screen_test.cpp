@@ -159,8 +159,11 @@ TEST(MapScreen, TheBackActionTakesBackAChosenPlaceOnly) {
     MapFixture f;
     f.Start({2007, 6, 11, 12, 0});
     ASSERT_TRUE(f.UntilChoosing());
-    f.Key(host::vk::kEscape);  // nothing to take back
+    f.Key(host::vk::kEscape);  // nothing to take back: the back action opens the system menu
     EXPECT_EQ(f.Map()->Phase(), MapPhase::kChoosing);
+    EXPECT_EQ(f.Game().OpenScreen(), SCREEN_MENU);
+    f.Key(host::vk::kEscape);  // and closes it
+    EXPECT_EQ(f.Game().OpenScreen(), SCREEN_NONE);
     f.Choose("倉庫");
     CMapScreen* map = f.Map();
     if (rightButton) f.frame->OnRButtonDown(0, 0, 60);
@@ -361,6 +364,7 @@ TEST(MapScreen, QuickButtonsAndKeysSaveOnTheMapAndLoadBackOntoItUnadvanced) {
     ASSERT_TRUE(f.UntilChoosing());
     if (keys) f.Key('S');
     else f.Click(140, 104);  // クイックセーブ
+    f.AnswerYes();
     ASSERT_TRUE(f.Game().QuickSaveExists());
     f.Choose("港");
     CloseMessageAndFade(f);
@@ -370,6 +374,7 @@ TEST(MapScreen, QuickButtonsAndKeysSaveOnTheMapAndLoadBackOntoItUnadvanced) {
     const CMapScreen* old = f.Map();
     if (keys) f.Key('L');
     else f.Click(140, 114);  // クイックロード
+    f.AnswerYes();
     ASSERT_NE(f.Map(), nullptr);
     EXPECT_NE(f.Map(), old);
     EXPECT_EQ(f.Game().Mode(), MODE_MAP);

@@ -66,8 +66,11 @@ read -r r g b < <(pixel map-night 10 130)
 [ "$g" -lt 80 ] || fail "at six the map is not the night layout ($r $g $b)"
 [ "$(clock_of map-day)" != "$(clock_of map-night)" ] || fail "the hour did not move"
 
-# A quick save on the map, a second visit (the police box), then the quick load from the button.
+# A quick save on the map (answered yes in its prompt), a second visit (the police box), then the
+# quick load from the button.
 xdotool key --window "$id" s
+sleep 0.5
+xdotool key --window "$id" Left Return
 sleep 0.5
 [ -s "$demo/save/qsave.dat" ] || fail "no quick save from the map"
 visit "400 260"
@@ -77,6 +80,8 @@ click_to_map "770 400" 100 "after the police box"
 shot map-later
 [ "$(clock_of map-later)" != "$(clock_of map-night)" ] || fail "the second visit did not move the hour"
 xdotool mousemove --window "$id" 700 96 click 1
+sleep 0.5
+xdotool key --window "$id" Left Return
 sleep 1.5
 click_to_map "770 400" 10 "after the quick load"
 shot map-loaded

@@ -1,10 +1,15 @@
-// The demo's sounds, synthesised: a looping background tune (Ogg Vorbis), a click and a knock at a
-// door (WAVE) and a spoken-sounding phrase from a formant synthesiser (PS-ADPCM "SShd").
+// The demo's sounds, synthesised: a looping background tune (Ogg Vorbis), the interface's
+// clicks, blips and chimes and a knock at a door (WAVE), and spoken-sounding phrases from a
+// formant synthesiser (PS-ADPCM "SShd").
 //
 //   demo_asset_sounds DEMO_SOURCE_FOLDER
 //
-// Writes bgm/theme.ogg, se/click.wav, se/knock.wav and voice/greeting.ssd below the folder.
+// Writes below the folder: bgm/theme.ogg; se/click.wav, cursor.wav, cancel.wav, switch.wav,
+// page.wav, save.wav, load.wav and knock.wav; voice/greeting.ssd (the client); and the system
+// voices of the two speakers, voice/detective/ and voice/assistant/ (title, menu, save, load, done).
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -112,6 +117,42 @@ std::vector<std::int16_t> Knock(int rate) {
   return pcm;
 }
 
+
+// Tones that fade out: each {start, length, frequency} a sine with a bell's partial.
+std::vector<std::int16_t> Tones(int rate, std::initializer_list<std::array<double, 3>> tones, double gain) {
+  double end = 0;
+  for (const auto& t : tones) end = std::max(end, t[0] + t[1]);
+  std::vector<double> out(static_cast<std::size_t>(end * rate) + 1, 0.0);
+  for (const auto& [start, length, hz] : tones) {
+    const std::size_t a = static_cast<std::size_t>(start * rate), n = static_cast<std::size_t>(length * rate);
+    for (std::size_t i = 0; i < n && a + i < out.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double env = std::min(1.0, t / 0.003) * std::exp(-4.0 * t / length);
+      out[a + i] += (std::sin(2 * kPi * hz * t) + 0.25 * std::sin(2 * kPi * hz * 2.76 * t)) * env;
+    }
+  }
+  std::vector<std::int16_t> pcm(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) pcm[i] = Clip(out[i] * gain);
+  return pcm;
+}
+
+// Noise swept through a resonance that rises: a page turning.
+std::vector<std::int16_t> Swish(int rate) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  const std::size_t frames = static_cast<std::size_t>(rate * 0.14);
+  std::vector<std::int16_t> out(frames);
+  double lp = 0, bp = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double f = 2 * std::sin(kPi * (600 + 5000 * t / 0.14) / rate);
+    lp += f * bp;
+    bp += f * (noise(random) - lp - 0.4 * bp);
+    out[i] = Clip(bp * 0.35 * std::sin(kPi * t / 0.14));
+  }
+  return out;
+}
+
 // Two-pole resonator at a formant frequency and bandwidth.
 struct Resonator {
   double a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
@@ -129,24 +170,23 @@ struct Resonator {
   }
 };
 
-// Syllables of vowels with a falling-rising pitch: a phrase that sounds spoken.
-std::vector<std::int16_t> Greeting(int rate) {
-  struct Vowel {
-    double f1, f2, f3;
-  };
-  const Vowel a{800, 1200, 2500}, i{300, 2300, 3000}, u{350, 1300, 2400}, e{500, 1900, 2600}, o{500, 850, 2500};
-  struct Syllable {
-    Vowel v;
-    double length, pitch;
-  };
-  const Syllable phrase[] = {{o, 0.16, 1.05}, {a, 0.14, 1.12}, {i, 0.18, 1.0},  {o, 0.22, 0.95}, {u, 0.10, 0.9},
-                             {e, 0.16, 1.15}, {a, 0.20, 1.05}, {i, 0.14, 0.98}, {a, 0.30, 0.85}};
+struct Vowel {
+  double f1, f2, f3;
+};
+const Vowel kA{800, 1200, 2500}, kI{300, 2300, 3000}, kU{350, 1300, 2400}, kE{500, 1900, 2600}, kO{500, 850, 2500};
+struct Syllable {
+  Vowel v;
+  double length, pitch;
+};
+
+// Syllables of vowels at a base pitch, with a small vibrato and breath: a phrase that sounds
+// spoken.
+std::vector<std::int16_t> Speak(const std::vector<Syllable>& phrase, double base, int rate) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> noise(-1.0, 1.0);
   std::vector<double> out;
   Resonator r1, r2, r3;
   double phase = 0;
-  const double base = 210;
   for (const Syllable& s : phrase) {
     std::size_t n = static_cast<std::size_t>(s.length * rate);
     r1.Set(s.v.f1, 90, rate);
@@ -171,6 +211,44 @@ std::vector<std::int16_t> Greeting(int rate) {
   return pcm;
 }
 
+const std::vector<Syllable> kGreeting = {{kO, 0.16, 1.05}, {kA, 0.14, 1.12}, {kI, 0.18, 1.0},
+                                         {kO, 0.22, 0.95}, {kU, 0.10, 0.9},  {kE, 0.16, 1.15},
+                                         {kA, 0.20, 1.05}, {kI, 0.14, 0.98}, {kA, 0.30, 0.85}};
+
+// The system voices, one phrase per file name, spoken by each speaker at its own pitch.
+struct SystemPhrase {
+  const char* file;
+  std::vector<Syllable> syllables;
+};
+const SystemPhrase kSystemPhrases[] = {
+    {"title.ssd", kGreeting},
+    {"menu.ssd", {{kA, 0.12, 1.1}, {kI, 0.18, 0.95}}},
+    {"save.ssd", {{kE, 0.14, 1.1}, {kE, 0.12, 1.05}, {kU, 0.20, 0.9}}},
+    {"load.ssd", {{kO, 0.14, 1.1}, {kO, 0.12, 1.0}, {kO, 0.20, 0.88}}},
+    {"done.ssd", {{kA, 0.12, 1.15}, {kU, 0.10, 1.05}, {kO, 0.14, 1.0}, {kO, 0.22, 0.85}}},
+};
+
+bool WriteSystemVoices(const fs::path& root) {
+  const std::pair<const char*, double> speakers[] = {{"detective", 140.0}, {"assistant", 290.0}};
+  bool ok = true;
+  for (const auto& [folder, pitch] : speakers)
+    for (const SystemPhrase& p : kSystemPhrases)
+      ok = ok && Write(root / "voice" / folder / p.file, soundwriter::EncodeSShd(Speak(p.syllables, pitch, 22050), 1, 22050, 0x800));
+  return ok;
+}
+
+bool WriteInterfaceSounds(const fs::path& se) {
+  const int rate = 22050;
+  auto wave = [&](const char* name, const std::vector<std::int16_t>& pcm) {
+    return Write(se / name, soundwriter::MakeWave16(1, rate, pcm));
+  };
+  return wave("cursor.wav", Tones(rate, {{0.0, 0.035, 1760}}, 0.25)) &&
+         wave("cancel.wav", Tones(rate, {{0.0, 0.08, 660}, {0.07, 0.12, 440}}, 0.35)) &&
+         wave("switch.wav", Tones(rate, {{0.0, 0.03, 2400}, {0.02, 0.04, 1200}}, 0.3)) && wave("page.wav", Swish(rate)) &&
+         wave("save.wav", Tones(rate, {{0.0, 0.25, 1046.5}, {0.08, 0.25, 1318.5}, {0.16, 0.4, 1568.0}}, 0.3)) &&
+         wave("load.wav", Tones(rate, {{0.0, 0.25, 1568.0}, {0.08, 0.25, 1318.5}, {0.16, 0.4, 1046.5}}, 0.3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +261,8 @@ int main(int argc, char** argv) {
   bool ok = !theme.empty() && Write(root / "bgm" / "theme.ogg", theme);
   ok = ok && Write(root / "se" / "click.wav", soundwriter::MakeWave16(1, 22050, Click(22050)));
   ok = ok && Write(root / "se" / "knock.wav", soundwriter::MakeWave16(1, 22050, Knock(22050)));
-  ok = ok && Write(root / "voice" / "greeting.ssd", soundwriter::EncodeSShd(Greeting(22050), 1, 22050, 0x800));
+  ok = ok && Write(root / "voice" / "greeting.ssd", soundwriter::EncodeSShd(Speak(kGreeting, 210, 22050), 1, 22050, 0x800));
+  ok = ok && WriteInterfaceSounds(root / "se") && WriteSystemVoices(root);
   if (!ok) {
     std::fprintf(stderr, "%s: cannot write the sounds\n", argv[0]);
     return 1;

@@ -6,8 +6,8 @@
 //   system/window/window1.scn   the second window style: the same window at the top
 //   system/window/keywait.png, keywait.anm   the click-wait icon: a small diamond that bobs
 //   system/window/select.png, select.scn   the choice window and its list of options
-//   system/window/menu.scn, message.scn, date.scn, click.scn   plain layouts of the other
-//                               windows, so that the game finds every window it loads
+//   system/window/date.scn, click.scn   plain layouts of the other windows, so that the game
+//                               finds every window it loads
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo_assets/canvas.h"
+#include "tools/demo_assets/screen_art.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Rgba = RgbaF;
-using demo::Canvas;
-using demo::Control;
-using demo::WriteText;
+using art::Canvas;
+using Rgba = art::Rgba;
+using art::Control;
+using art::WriteText;
 
 constexpr int kScreenW = 800, kScreenH = 600;
 // The panel, the name plate and the buttons, for the window at the foot of the screen.
@@ -146,10 +146,8 @@ const char kKeyWaitAnm[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path root = demo::OutputFolder(argc, argv);
-  if (root.empty()) return 2;
-  const fs::path dir = root / "system" / "window";
-  fs::create_directories(dir);
+  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "window");
+  if (dir.empty()) return 2;
   Canvas bottom(kScreenW, kScreenH), top(kScreenW, kScreenH);
   Frame(bottom, 0);
   Frame(top, -380);  // the same window at the top of the screen
@@ -166,11 +164,8 @@ int main(int argc, char** argv) {
   choice.RoundRect(202, 172, 598, 378, 8, {0.05, 0.07, 0.14, 0.82});
   ok = choice.WritePng(dir / "select.png") && ok;
   ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
-  // The other windows, until their screens draw pictures of their own.
-  ok = WriteText(dir / "menu.scn", "SIZE 800 600\r\n" + Control("選択肢", 300, 180, 500, 420)) && ok;
-  ok = WriteText(dir / "message.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 220, 600, 260) +
-                                          Control("選択肢", 300, 280, 500, 352)) &&
-       ok;
+  // The other windows, until they draw pictures of their own (the menu and the yes/no box are
+  // menu_screens.cpp's).
   ok = WriteText(dir / "date.scn", "SIZE 800 600\r\n") && ok;
   ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 16, 600, 48)) && ok;
   if (!ok) std::fprintf(stderr, "window: cannot write into %s\n", dir.string().c_str());
