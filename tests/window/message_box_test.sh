@@ -32,7 +32,9 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$id" ] || fail "no window"
-sleep 2
+source "$(dirname "$0")/game_window.sh"
+answer_names "$id" || fail "the name dialog"
+sleep 1
 # Without a window manager the keys go to the window under the pointer; its corner is no button.
 xdotool mousemove --window "$id" 5 5
 shot before
