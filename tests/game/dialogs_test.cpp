@@ -12,6 +12,7 @@
 #include "game/voice_dialog.h"
 #include "game_fixture.h"
 #include "golden_image.h"
+#include "modal_scene.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 #include "platform/glyph_cache.h"
@@ -22,45 +23,18 @@ using test::Sj;
 namespace vk = host::vk;
 using Spacing = host::FontFamilyRecord::Spacing;
 
-constexpr int kW = 400, kH = 240;
-
-std::vector<ArcEntry> EmptyLayouts() {
-  std::vector<ArcEntry> entries;
-  for (const char* n : {"window", "menu", "message", "date", "click"})
-    entries.push_back({std::string("window\\") + n + ".scn", {}});
-  return entries;
-}
-
 const char* const kSettings =
-    "画面解像度,400,240\r\nフォントサイズ,16\r\n姓名入力,あり\r\n名前入力上限,4\r\n"
+    "姓名入力,あり\r\n名前入力上限,4\r\n"
     "キーワード,主人公の苗字,神谷\r\nキーワード,主人公の名前,誠\r\nキーワード,犯人,執事\r\n"
     "ボイス分類,探偵,A\r\nボイス分類,依頼人,B\r\nボイス分類,執事,B1\r\n";
 
 Rect Centre(const Rect& r) { return Rect{(r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0}; }
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public test::ModalScene {
  protected:
-  Dialogs() : f_(kSettings, EmptyLayouts()) {
-    EXPECT_TRUE(f_.game->LoadSettings());
-    EXPECT_TRUE(f_.fake.window.Create(kW, kH));
-    EXPECT_TRUE(f_.game->Initialize());
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        G().Pixels()[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 255 / kW) << 16 |
-                                   static_cast<std::uint32_t>(y * 255 / kH) << 8 | 0x60u;
-    G().MarkAllDirty();
-    G().Present();
-    picture_ = Window();
-  }
-  ~Dialogs() override {
-    ScreenWidth = 800;
-    ScreenHeight = 600;
-  }
+  Dialogs() : ModalScene(kSettings) {}
 
-  CGame& G() { return *f_.game; }
-  host::FakeEventPump& Events() { return f_.fake.events; }
   host::FakeTextInput& TextInput() { return f_.fake.textInput; }
-  std::vector<std::uint32_t> Window() const { return f_.fake.window.picture; }
   template <class D>
   const D& Top() {
     const D* d = dynamic_cast<const D*>(G().Modal().Top());
@@ -68,53 +42,22 @@ class Dialogs : public ::testing::Test {
     return *d;
   }
 
-  void Push(std::function<void(host::IWindowEvents&)> e) { Events().Push(std::move(e)); }
-  void Key(int key, std::uint32_t flags = 0) {
-    Push([=](host::IWindowEvents& t) { t.OnKeyDown(key, 1, flags); });
-  }
   void Type(const std::string& utf8) {
     Push([s = Sj(utf8)](host::IWindowEvents& t) { t.OnTextInput(s); });
   }
-  // The input method's composition, its caret after 'caretCharacters' characters.
+  // The input method's composition, its caret at a byte offset.
   void Compose(const std::string& utf8, int caretBytes) {
     Push([s = Sj(utf8), caretBytes](host::IWindowEvents& t) { t.OnTextComposition(s, caretBytes); });
   }
-  void Down(int x, int y) {
-    Push([=](host::IWindowEvents& t) { t.OnLButtonDown(host::kMouseLeft, x, y); });
-  }
-  void Drag(int x, int y) {
-    Push([=](host::IWindowEvents& t) { t.OnMouseMove(host::kMouseLeft, x, y); });
-  }
-  void Up(int x, int y) {
-    Push([=](host::IWindowEvents& t) { t.OnLButtonUp(0, x, y); });
-  }
-  void Click(const Rect& r) {
-    const Rect c = Centre(r);
-    Down(c.left, c.top);
-    Up(c.left, c.top);
-  }
+  void Drag(int x, int y) { Move(x, y, host::kMouseLeft); }
   void Wheel(int delta, const Rect& r) {
     const Rect c = Centre(r);
     Push([=](host::IWindowEvents& t) { t.OnMouseWheel(0, delta, c.left, c.top); });
-  }
-  // Each time the modal loop blocks, the next step runs; a step queues the events that follow.
-  // Without steps left, the fake pump's close request comes.
-  void Steps(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    Events().onIdleWait = [this] {
-      if (G().Modal().Top() && next_ < steps_.size()) steps_[next_++]();
-    };
   }
   std::optional<std::string> AskTitle(const std::string& text = "第一話") {
     return G().RunNameDialog(Sj(text), 32, "名前を入力してください"_sj, "名前"_sj, false);
   }
   void UseFaces(std::vector<host::FontFamilyRecord> faces) { f_.fake.fonts.families = std::move(faces); }
-
-  test::GameFixture f_;
-  std::vector<std::uint32_t> picture_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t next_ = 0;
 };
 
 std::vector<host::FontFamilyRecord> ManyFaces(int n) {
@@ -160,12 +103,7 @@ TEST_F(Dialogs, DrawnOverTheFrozenPictureAsTheirGoldens) {
   EXPECT_TRUE(Window() == picture_);
 
   ASSERT_EQ(shots.size(), 5u);
-  const std::size_t n = shots.size();
-  std::vector<std::uint32_t> strip(static_cast<std::size_t>(kW) * n * kH);
-  for (std::size_t i = 0; i < n; ++i)
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(shots[i].begin() + y * kW, kW, strip.begin() + (static_cast<std::size_t>(y) * n + i) * kW);
-  test::ExpectGoldenPng("modal", "dialogs", strip, kW * static_cast<int>(n), kH);
+  test::ExpectGoldenPng("modal", "dialogs", Strip(shots), kW * 5, kH);
 }
 
 TEST_F(Dialogs, AskHeroNameOffersTheKeywordsAndTakesBothNamesOnOk) {
@@ -210,22 +148,7 @@ TEST_F(Dialogs, ACloseRequestCancelsAndThenReachesTheGame) {
   Steps({[&] { Push([](host::IWindowEvents& t) { t.OnTerminate(); }); }});
   EXPECT_FALSE(AskTitle());
   ASSERT_EQ(Events().queue.size(), 1u);
-  struct Stopped : host::IWindowEvents {
-    bool terminated = false, closed = false;
-    void OnLButtonDown(std::uint32_t, int, int) override {}
-    void OnLButtonUp(std::uint32_t, int, int) override {}
-    void OnRButtonDown(std::uint32_t, int, int) override {}
-    void OnMouseMove(std::uint32_t, int, int) override {}
-    void OnMouseWheel(std::uint32_t, int, int, int) override {}
-    void OnKeyDown(int, int, std::uint32_t) override {}
-    void OnToggleFullScreen() override {}
-    void OnSetFocus() override {}
-    void OnKillFocus() override {}
-    void OnPaint() override {}
-    void OnSize(host::SizeType) override {}
-    void OnClose() override { closed = true; }
-    void OnTerminate() override { terminated = true; }
-  } frame;
+  test::ClosingFrame frame;
   Events().DispatchPending(frame);
   EXPECT_TRUE(frame.terminated);
   EXPECT_FALSE(TextInput().started);

@@ -15,26 +15,17 @@ demo="$work/game"
 stop_games() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true; }
 mkdir -p "$shots"
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/game.log"
-  exit 1
-}
-shot() { import -window "$id" "$shots/$1.png"; }
-# The dialog's fields: the family name's and the given name's, in the window's pixels.
+# field SHOT RECT: a part of a shot (a field of the dialog); differ A B: how many of its pixels
+# differ between two shots.
 field() { convert "$shots/$1.png" -crop "$2" +repage "$work/$1-field.png"; }
 differ() { compare -metric AE "$work/$1-field.png" "$work/$2-field.png" null: 2>&1 || true; }
 
 start_game "$work/game.log" "names"
-for _ in $(seq 150); do box_shown "$id" && break; sleep 0.2; done
-box_shown "$id" || fail "no name dialog as the game starts"
+wait_for_box "$id" || fail "no name dialog as the game starts"
 xdotool mousemove --window "$id" 5 5
 shot opened
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-t0=$(ticks)
-sleep 2
-used=$(( $(ticks) - t0 ))
+used=$(cpu_in_two_seconds)
 [ "$used" -lt "$(getconf CLK_TCK)" ] || fail "the program used $used clock ticks in 2 seconds under the dialog"
 echo "processor under the dialog: $used ticks in 2 seconds"
 
