@@ -100,49 +100,13 @@ void CConfigScreen::OnKeyDown(int key, bool firstPress) {
 
 void CConfigScreen::EnterActionAt(int x, int y) {
   const CSceneLayout* layout = game_.SystemScreenLayout();
-  if (PointInControl(layout, "名前入力"_sj, x, y)) EnterHeroName();
-  else if (PointInControl(layout, "ボイス分類"_sj, x, y)) ChooseVoiceClasses();
-  else if (PointInControl(layout, "フォント"_sj, x, y)) ChooseFont();
+  bool changed = false;  // by a dialog's answer: the whole screen shows it
+  if (PointInControl(layout, "名前入力"_sj, x, y)) changed = game_.EditHeroName();
+  else if (PointInControl(layout, "ボイス分類"_sj, x, y)) changed = game_.ChooseVoiceClasses();
+  else if (PointInControl(layout, "フォント"_sj, x, y)) changed = game_.ChooseFont();
   else if (PointInControl(layout, "初期化"_sj, x, y)) game_.OpenPrompt("設定を初期化しますか？"_sj);
   else if (PointInControl(layout, "戻る"_sj, x, y)) game_.Cancel();
-}
-
-void CConfigScreen::EnterHeroName() {
-  const std::string keyword = "主人公の名前"_sj;
-  const int limit = 2 * AtoiLike(game_.GetSetting("名前入力上限"_sj, "4"));
-  const NameRequest request{game_.ExpandNameToken(keyword), "名前を入力してください"_sj, "名前"_sj, limit, true};
-  const std::optional<std::string> name = game_.Dialogs().AskName(request);
-  game_.ResetFrameClock();
-  if (!name) return;
-  std::vector<Keyword>& keywords = game_.MutableSettings().keywords;
-  auto it = std::find_if(keywords.begin(), keywords.end(), [&](const Keyword& k) { return k.name == keyword; });
-  if (it != keywords.end()) it->text = *name;
-  else keywords.push_back({keyword, *name, std::string()});
-  game_.MarkAllDirty();
-}
-
-void CConfigScreen::ChooseVoiceClasses() {
-  SettingsState& settings = game_.MutableSettings();
-  std::vector<std::string> names;
-  for (const NamedValue& c : settings.voiceClasses) {
-    if (c.name.empty()) break;
-    names.push_back(c.name);
-  }
-  const std::optional<std::uint32_t> mask =
-      game_.Dialogs().AskVoiceClasses(names, static_cast<std::uint32_t>(settings.voiceSwitchMask));
-  game_.ResetFrameClock();
-  if (!mask) return;
-  settings.voiceSwitchMask = static_cast<int>(*mask);
-  game_.MarkAllDirty();
-}
-
-void CConfigScreen::ChooseFont() {
-  const std::optional<std::string> font = game_.Dialogs().AskFont(game_.Settings().fontName);
-  game_.ResetFrameClock();
-  if (!font) return;
-  game_.MutableSettings().fontName = *font;
-  game_.RebuildGlyphCaches();
-  game_.MarkAllDirty();
+  if (changed) game_.MarkAllDirty();
 }
 
 void CConfigScreen::OnPromptYes() {

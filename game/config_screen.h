@@ -26,9 +26,6 @@ class CConfigScreen final : public CSystemScreen {
   // The pointer and the keys (config_screen.cpp).
   void ClickButtons(int x, int y);
   void EnterActionAt(int x, int y);
-  void EnterHeroName();
-  void ChooseVoiceClasses();
-  void ChooseFont();
   void Navigate(int step);        // Up, Down: the next item in reading order
   void Adjust(bool right);        // Left, Right: the value of the item under the pointer
   int ItemAtPointer() const;      // the item one of whose buttons lies on the pointer's line, -1 none

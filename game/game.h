@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/detective_state.h"
 #include "game/layer_state.h"
@@ -28,6 +30,12 @@
 
 struct SaveSource;
 struct StagedGame;
+
+// The hero's family and given names (CP932), asked for when a new game starts.
+struct HeroNames {
+  std::string family, given;
+  bool operator==(const HeroNames&) const = default;
+};
 
 class CGame : public CDisplay, public CVariableStore {
  public:
@@ -272,10 +280,44 @@ class CGame : public CDisplay, public CVariableStore {
   void SetLayerImage(int layer, std::unique_ptr<CAnimation> image);
   // MOVIE: movies do not play yet; the script goes on at once.
   void PlayMovie(const std::string& path);
-  // The text a name token of WINDOW or KEYWORD stands for: today the keyword map's text, else
-  // the token itself (the hero's names come later).
-  std::string ExpandNameToken(const std::string& token) const;
   // -- end of render pass
+
+  // The hero's names and the name tokens (game_name_tokens.cpp). With the setting "姓名入力"
+  // "あり" the tokens "主人公の苗字", "主人公の名前" and "【主人公の名前】" stand for the hero's
+  // names; every other token (and every token without the setting) for the keyword map's text,
+  // else for itself.
+  std::string ExpandNameToken(const std::string& token) const;
+  bool AsksFullName() const;  // "姓名入力" is "あり"
+  const HeroNames& Hero() const { return hero_; }
+  void SetHeroNames(HeroNames names) { hero_ = std::move(names); }
+  // A keyword's text (empty when the map lacks it), and a new text for it (added when missing).
+  std::string KeywordText(const std::string& name) const;
+  void SetKeywordText(const std::string& name, const std::string& text);
+
+  // Dialogs (game_dialogs.cpp), drawn in the window over the frozen picture; each answers
+  // nothing when the player cancels or closes it, or when it cannot be shown.
+  // The one-field name dialog: text first shown, its limit in bytes (NameFieldLimit), the message
+  // over the field, the caption; with 'required' OK needs a text.
+  std::optional<std::string> RunNameDialog(const std::string& text, int limit, const std::string& message,
+                                           const std::string& caption, bool required);
+  // The family and given name dialog, both fields within the limit in bytes and required.
+  std::optional<HeroNames> RunFullNameDialog(const HeroNames& names, int limit);
+  // The font list with the name in use selected when it is listed; the chosen face name.
+  std::optional<std::string> RunFontDialog(const std::string& current);
+  // The check list of the class names (class i is bit i); the mask with the listed bits set from
+  // the checks and the others kept.
+  std::optional<std::uint32_t> RunVoiceDialog(const std::vector<std::string>& names, std::uint32_t mask);
+  // Asks for both hero names when the settings want them (true at once otherwise): on OK the
+  // names and the keywords "主人公の苗字" and "主人公の名前" take them; false when cancelled.
+  bool AskHeroName();
+  // What the configuration screen's buttons and the save screen's title editor open, with what
+  // they change on OK: "名前入力" the keyword "主人公の名前"; "ボイス分類" the voice-class mask;
+  // "フォント" the font in use, with the glyph caches made again in it. Each returns whether it
+  // changed anything. EditSaveTitle gives the title typed for a save, nothing on cancel.
+  bool EditHeroName();
+  bool ChooseVoiceClasses();
+  bool ChooseFont();
+  std::optional<std::string> EditSaveTitle();
 
   // The choice window and the date digits (game_hud.cpp).
   void DrawChoiceWindow();
@@ -581,10 +623,11 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;
-  std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CCancelledDialogs>();
+  std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CWindowDialogs>(*this);
   SaveState saves_;
   DetectiveState detective_;
   NoticeState notice_;
+  HeroNames hero_;  // from the name entry or a loaded save until the next name entry
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};
   CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first

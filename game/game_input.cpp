@@ -203,6 +203,8 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
 }
 
 void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
+  // The key that closed a box or dialog, still held, does not go on into the game.
+  if (modal_.SwallowsRepeat(key, flags)) return;
   SetWaitCancelled(false);
   const bool first = (flags & host::kKeyWasDown) == 0;
   if (IsPromptOpen()) return OnPromptKeyDown(key, first);

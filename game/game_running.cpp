@@ -214,9 +214,14 @@ void CGame::StartFirstScript() {
     OpenScript(opening, true);
     script_.openingScript = true;
   } else {
-    // Until the logo screen exists the game starts with the scenario itself.
+    // Until the logo and title screens exist the game starts with the scenario itself, as the
+    // title's start item does: the hero's names are asked first. With no title to go back to, a
+    // cancel starts with the names offered.
     const std::string start = GetSetting("開始スクリプト"_sj, "scenario\\mainScript.adv");
-    if (CArcManager::Instance().Exists(start)) OpenScript(start, true);
+    if (CArcManager::Instance().Exists(start)) {
+      if (!AskHeroName()) SetHeroNames({KeywordText("主人公の苗字"_sj), KeywordText("主人公の名前"_sj)});
+      OpenScript(start, true);
+    }
   }
   ResetFrameClock();
 }

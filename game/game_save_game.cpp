@@ -239,6 +239,7 @@ void CGame::ApplyStagedScene(StagedGame& s) {
   script_.dateWindow = s.dateWindow;
   if (s.hasDate) script_.date = s.date;
   script_.saveTitle = s.title;
+  if (s.hero) hero_ = *s.hero;
   message_.voice = s.lastVoice;
   if (s.etc) {
     SetTextWait((*s.etc)[0]);

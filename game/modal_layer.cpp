@@ -18,8 +18,9 @@ bool AnyDirty(const CDisplay& display) {
 // routing of the window's events while it is open.
 class CModalLayer::Session final : public host::IWindowEvents {
  public:
-  Session(CGame& game, CModalElement& element)
+  Session(CGame& game, CModalLayer& layer, CModalElement& element)
       : game_(game),
+        layer_(layer),
         element_(element),
         frozen_(game.Pixels(), game.Pixels() + static_cast<std::size_t>(game.Width()) * game.Height()),
         pending_(game.DirtyTable()) {
@@ -65,7 +66,15 @@ class CModalLayer::Session final : public host::IWindowEvents {
     if (Open()) element_.OnMouseWheel(flags, delta, x, y);
   }
   void OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) override {
-    if (Open()) element_.OnKeyDown(virtualKey, flags);
+    if (!Open() || layer_.SwallowsRepeat(virtualKey, flags)) return;
+    element_.OnKeyDown(virtualKey, flags);
+    if (!Open()) closingKey_ = virtualKey;
+  }
+  void OnTextInput(std::string_view text) override {
+    if (Open()) element_.OnTextInput(text);
+  }
+  void OnTextComposition(std::string_view text, int caret) override {
+    if (Open()) element_.OnTextComposition(text, caret);
   }
   void OnToggleFullScreen() override { game_.ToggleFullScreen(); }
   void OnSetFocus() override { game_.SetPaused(false); }
@@ -75,8 +84,8 @@ class CModalLayer::Session final : public host::IWindowEvents {
     game_.SetActive(type != host::SizeType::kMinimized && type != host::SizeType::kMaxHide);
   }
   void OnClose() override {
+    if (!Open() || element_.PassesCloseRequestOn()) closeAfterwards_ = true;
     if (Open()) element_.OnCloseRequest();
-    else closeAfterwards_ = true;
   }
   // The program must stop: the element closes as for a close request, and the stop goes on to
   // the game once it has.
@@ -84,6 +93,9 @@ class CModalLayer::Session final : public host::IWindowEvents {
     if (Open()) element_.OnCloseRequest();
     terminateAfterwards_ = true;
   }
+
+  // The key whose press ended the element, 0 when something else did.
+  int ClosingKey() const { return closingKey_; }
 
  private:
   bool Open() const { return !element_.IsDone(); }
@@ -115,12 +127,14 @@ class CModalLayer::Session final : public host::IWindowEvents {
   }
 
   CGame& game_;
+  CModalLayer& layer_;
   CModalElement& element_;
   std::vector<std::uint32_t> frozen_;
   std::vector<DirtySpan> pending_;
   Rect drawn_;  // where the element was last drawn
   bool closeAfterwards_ = false;
   bool terminateAfterwards_ = false;
+  int closingKey_ = 0;
 };
 
 bool CModalLayer::CanShow() const {
@@ -131,12 +145,20 @@ bool CModalLayer::CanShow() const {
 
 bool CModalLayer::Run(CModalElement& element) {
   if (!CanShow() || Depth() >= kMaxDepth) return false;
-  Session session(game_, element);
+  Session session(game_, *this, element);
   open_.push_back(&element);
   ++shown_;
   session.Run();
   open_.pop_back();
+  closingKey_ = session.ClosingKey();
   session.Close();
   game_.ResetFrameClock();
   return true;
+}
+
+bool CModalLayer::SwallowsRepeat(int virtualKey, std::uint32_t flags) {
+  if (closingKey_ == 0) return false;
+  if ((flags & host::kKeyWasDown) != 0 && virtualKey == closingKey_) return true;
+  if ((flags & host::kKeyWasDown) == 0) closingKey_ = 0;
+  return false;
 }

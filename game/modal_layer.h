@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -30,9 +31,15 @@ class CModalElement {
   virtual void OnRButtonDown(std::uint32_t flags, int x, int y) {}
   virtual void OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {}
   virtual void OnKeyDown(int virtualKey, std::uint32_t flags) {}
+  // Text input (host::IWindowEvents::OnTextInput, OnTextComposition), CP932.
+  virtual void OnTextInput(std::string_view text) {}
+  virtual void OnTextComposition(std::string_view text, int caret) {}
   // The window was asked to close: the element ends with its safe answer (no, cancel). A close
   // request never ends the game while an element is open.
   virtual void OnCloseRequest() = 0;
+  // Whether a close request that ended the element goes on to the game once it has closed (a
+  // dialog: the player then meets the quit question), or ends there (a question of its own).
+  virtual bool PassesCloseRequestOn() const { return false; }
   // True once the element has its answer; the layer then closes it.
   virtual bool IsDone() const = 0;
 
@@ -67,10 +74,16 @@ class CModalLayer {
   // How many elements have been shown since the game was made.
   int ShownCount() const { return shown_; }
 
+  // Whether a key press is the auto-repeat of the key whose press closed the last element: such
+  // presses are dropped (by the game and by the elements) until that key, or any key, is
+  // pressed anew, so that a held key does not go on acting under the box.
+  bool SwallowsRepeat(int virtualKey, std::uint32_t flags);
+
  private:
   class Session;
 
   CGame& game_;
   std::vector<CModalElement*> open_;  // not owned: each lives in its caller's frame
   int shown_ = 0;
+  int closingKey_ = 0;  // 0: none
 };

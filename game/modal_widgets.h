@@ -32,6 +32,13 @@ struct ModalLook {
   static constexpr std::uint32_t kButtonLit = 0xFF4A70B8u;
   static constexpr std::uint32_t kButtonLitEdge = 0xFFFFFFFFu;
   static constexpr std::uint32_t kButtonLitLabel = 0xFFFFFFFFu;
+  // The dialogs' fields (edit lines, lists), their selection and caret.
+  static constexpr std::uint32_t kField = 0xFF0A0E18u;
+  static constexpr std::uint32_t kFieldEdge = 0xFF6A7488u;
+  static constexpr std::uint32_t kFieldFocusEdge = 0xFFA8B4CCu;
+  static constexpr std::uint32_t kSelection = 0xFF4A70B8u;
+  static constexpr std::uint32_t kSelectionIdle = 0xFF34405Au;
+  static constexpr std::uint32_t kCaret = 0xFFFFFFFFu;
 };
 
 // A rectangle's outline of the given width in one colour, its inside filled with another.

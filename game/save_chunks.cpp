@@ -362,6 +362,21 @@ bool StageTitle(CByteReader& in, StagedGame& s) {
 // -- CPTR: the case number, for the slot lists only.
 void WriteCase(const SaveSource& s, int, CSaveWriter& w) { w.Int(s.caseNumber); }
 
+// -- NAME: the hero's names, kept while the settings ask for both.
+bool AsksFullName(const SaveSource& s, int) { return G(s).AsksFullName(); }
+void WriteHeroNames(const SaveSource& s, int, CSaveWriter& w) {
+  w.String(Cut255(G(s).Hero().family));
+  w.String(Cut255(G(s).Hero().given));
+}
+bool StageHeroNames(CByteReader& in, StagedGame& s) {
+  HeroNames names;
+  names.family = ReadInvertedString(in);
+  names.given = ReadInvertedString(in);
+  if (!in.Ok()) return false;
+  s.hero = std::move(names);
+  return true;
+}
+
 // -- SND2: the looping file of each channel with the channel's target volume, read under the
 // sound lock; channels past the five are ignored on load.
 void WriteSounds(const SaveSource& s, int, CSaveWriter& w) {
@@ -432,8 +447,7 @@ bool StageEtc(CByteReader& in, StagedGame& s) {
 // This engine never wrote the first layouts of LAY2, EFC2, FAC2, SND2 and MTE2 and has no
 // stager for them: such a chunk is skipped like any tag of another kind.
 //
-// Not written yet, skipped on load until their state is there: ICSL (command select), NAME (hero
-// names).
+// Not written yet, skipped on load until their state is there: ICSL (command select).
 //
 // Not saved, and how a load rebuilds it: the shared variables and the read lines live in
 // system.dat. A load starts from a torn-down game, so skip, auto, the screen task, running
@@ -472,6 +486,7 @@ const ChunkCodec kChunks[] = {
     {kDate, nullptr, nullptr, &WriteDate, &StageDate},
     {kTitle, nullptr, nullptr, &WriteTitle, &StageTitle},
     {kCase, nullptr, nullptr, &WriteCase, nullptr},
+    {kNames, nullptr, &AsksFullName, &WriteHeroNames, &StageHeroNames},
     {kSounds, nullptr, nullptr, &WriteSounds, &StageSounds},
     {kLastVoice, nullptr, nullptr, &WriteLastVoice, &StageLastVoice},
     {kThumbnail, nullptr, &HasThumbnail, &WriteThumbnail, nullptr},

@@ -90,6 +90,7 @@ struct StagedGame {
   GameDateTime date;
   bool hasDate = false;
   std::string title;
+  std::optional<HeroNames> hero;
   std::array<std::string, 5> sounds;  // looping file per channel
   std::array<int, 5> volumes{};
   std::string lastVoice;

@@ -156,10 +156,7 @@ void CSaveLoadScreen::Decide() {
     return;
   }
   // The title is edited first; the game keeps its own title after the save.
-  NameRequest request{game_.SaveTitle(), game_.GetSetting("セーブファイル編集メッセージ"_sj, "名前を入力してください"_sj),
-                      game_.GetSetting("セーブファイル編集タイトル"_sj, "名前"_sj), 32, false};
-  const std::optional<std::string> title = game_.Dialogs().AskName(request);
-  game_.ResetFrameClock();
+  const std::optional<std::string> title = game_.EditSaveTitle();
   if (!title) return;
   const std::string kept = game_.SaveTitle();
   game_.SetSaveTitle(*title);

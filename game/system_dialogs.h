@@ -26,12 +26,16 @@ class ISystemDialogs {
   virtual std::optional<std::uint32_t> AskVoiceClasses(const std::vector<std::string>& names, std::uint32_t mask) = 0;
 };
 
-// Until the dialogs are drawn in the window, every request is cancelled.
-class CCancelledDialogs final : public ISystemDialogs {
+class CGame;
+
+// The dialogs drawn in the game's window (CGame::RunNameDialog and the others).
+class CWindowDialogs final : public ISystemDialogs {
  public:
-  std::optional<std::string> AskName(const NameRequest&) override { return std::nullopt; }
-  std::optional<std::string> AskFont(const std::string&) override { return std::nullopt; }
-  std::optional<std::uint32_t> AskVoiceClasses(const std::vector<std::string>&, std::uint32_t) override {
-    return std::nullopt;
-  }
+  explicit CWindowDialogs(CGame& game) : game_(game) {}
+  std::optional<std::string> AskName(const NameRequest& request) override;
+  std::optional<std::string> AskFont(const std::string& current) override;
+  std::optional<std::uint32_t> AskVoiceClasses(const std::vector<std::string>& names, std::uint32_t mask) override;
+
+ private:
+  CGame& game_;
 };

@@ -115,4 +115,9 @@ std::string FromUtf8(std::string_view text) {
   return converter.Run(text, "?", SkipUtf8Char);
 }
 
+std::string FromUtf8Dropping(std::string_view text) {
+  static Converter converter("CP932", "UTF-8");
+  return converter.Run(text, "", SkipUtf8Char);
+}
+
 }  // namespace cp932

@@ -34,5 +34,7 @@ std::string_view SafeCut(std::string_view s, std::size_t maxBytes);
 std::u32string ToUtf32(std::string_view cp932Text);
 std::string ToUtf8(std::string_view cp932Text);
 std::string FromUtf8(std::string_view utf8Text);
+// As FromUtf8, but characters without a CP932 form (and invalid bytes) are left out.
+std::string FromUtf8Dropping(std::string_view utf8Text);
 
 }  // namespace cp932

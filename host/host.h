@@ -64,6 +64,11 @@ class IWindowEvents {
   // The program is told to stop (a closing signal, the end of the session): the game closes as
   // after a confirmed quit, without asking.
   virtual void OnTerminate() = 0;
+  // Text typed while text input is started (ITextInput): committed text in CP932, characters
+  // without a CP932 form left out; and the input method's composition in progress (CP932, empty
+  // once it was committed or cancelled) with its caret as a byte offset into it.
+  virtual void OnTextInput(std::string_view cp932Text) {}
+  virtual void OnTextComposition(std::string_view cp932Text, int caret) {}
 };
 
 // Monotonic milliseconds and sleeping.
@@ -137,6 +142,20 @@ class IMessageBox {
                                 MessageBoxButtons buttons) = 0;
 };
 
+// Text input from the keyboard and the input method, asked for only while a text field has the
+// focus: between Start and Stop the window delivers OnTextInput and OnTextComposition. Stop also
+// ends a composition in progress (nothing of it is committed).
+class ITextInput {
+ public:
+  virtual ~ITextInput() = default;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+  virtual bool IsStarted() const = 0;
+  // Where the input method shows its candidates: beside this rectangle (the caret) in client
+  // pixels of the game's screen.
+  virtual void SetCandidateRect(int x, int y, int width, int height) = 0;
+};
+
 // One running copy per window class and caption.
 class ISingleInstance {
  public:
@@ -155,6 +174,7 @@ struct Host {
   ISingleInstance* singleInstance = nullptr;
   IAudioOutput* audio = nullptr;
   IFontFaces* fonts = nullptr;
+  ITextInput* textInput = nullptr;
 };
 
 }  // namespace host

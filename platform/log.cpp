@@ -11,6 +11,8 @@ std::FILE* g_log = nullptr;
 std::FILE* OpenLog(const std::string& name) {
   CloseLog();
   g_log = host::OpenGameFileForWriting(name, "w");
+  // Each line reaches the file at once: start-up may wait for the player (a box, a dialog).
+  if (g_log) std::setvbuf(g_log, nullptr, _IOLBF, 0);
   return g_log;
 }
 

@@ -12,6 +12,8 @@ namespace host {
 class FakeFontFaces final : public IFontFaces {
  public:
   std::unique_ptr<IFontFace> Open(std::string_view cp932FaceName, int pixelSize) override;
+  // The machine's faces as the test lists them, through SelectableFamilies.
+  std::vector<std::string> ListFamilies() override { return SelectableFamilies(families); }
 
   // The coverage the fake draws at a canvas pixel for a character at an em size.
   static std::uint8_t Coverage(char32_t character, int pixelSize, int x, int y);
@@ -19,6 +21,7 @@ class FakeFontFaces final : public IFontFaces {
   std::vector<std::string> opened;       // face names asked for, CP932
   std::vector<char32_t> rendered;        // every character drawn, in order
   bool failOpen = false;                 // Open gives null
+  std::vector<FontFamilyRecord> families;  // none unless a test adds them
 };
 
 }  // namespace host

@@ -133,6 +133,25 @@ class FakeMessageBox final : public IMessageBox {
   std::deque<MessageBoxResult> answers;  // for yes/no questions; "no" when empty
 };
 
+// Text input as the game asks for it; the test delivers the text and compositions as events.
+class FakeTextInput final : public ITextInput {
+ public:
+  void Start() override {
+    started = true;
+    ++starts;
+  }
+  void Stop() override {
+    started = false;
+    ++stops;
+  }
+  bool IsStarted() const override { return started; }
+  void SetCandidateRect(int x, int y, int w, int h) override { candidate = {x, y, w, h}; }
+
+  bool started = false;
+  int starts = 0, stops = 0;
+  FakeWindow::Rect candidate{0, 0, 0, 0};
+};
+
 // Instances in one test process: claims by the same class and caption collide.
 class FakeSingleInstance final : public ISingleInstance {
  public:
@@ -152,6 +171,7 @@ struct FakeHost {
   FakeSingleInstance singleInstance;
   FakeAudioOutput audio;
   FakeFontFaces fonts;
+  FakeTextInput textInput;
   Host host;
 };
 

@@ -105,6 +105,34 @@ bool MatchFace(FcConfig* config, const std::string& family, std::string* file, i
   return ok;
 }
 
+FontFamilyRecord::Spacing SpacingOf(FcPattern* font) {
+  int spacing = FC_PROPORTIONAL;
+  if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch) spacing = FC_PROPORTIONAL;
+  switch (spacing) {
+    case FC_DUAL: return FontFamilyRecord::Spacing::kDual;
+    case FC_MONO: return FontFamilyRecord::Spacing::kMono;
+    case FC_CHARCELL: return FontFamilyRecord::Spacing::kCharCell;
+    default: return FontFamilyRecord::Spacing::kProportional;
+  }
+}
+
+// A listed face as it describes itself: its family names with their languages, spacing and
+// whether it scales.
+FontFamilyRecord RecordOf(FcPattern* font) {
+  FontFamilyRecord record;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch && family; ++i) {
+    FcChar8* language = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, i, &language) != FcResultMatch) language = nullptr;
+    record.names.emplace_back(language ? reinterpret_cast<const char*>(language) : "",
+                              reinterpret_cast<const char*>(family));
+  }
+  record.spacing = SpacingOf(font);
+  FcBool scalable = FcFalse;
+  record.scalable = FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
+  return record;
+}
+
 }  // namespace
 
 FreeTypeFaces::FreeTypeFaces() : lib_(std::make_unique<Library>()) {
@@ -129,6 +157,27 @@ std::unique_ptr<IFontFace> FreeTypeFaces::Open(std::string_view cp932FaceName, i
     return nullptr;
   }
   return std::make_unique<FreeTypeFace>(face, pixelSize);
+}
+
+std::vector<std::string> FreeTypeFaces::ListFamilies() {
+  if (!lib_->fontconfig) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_SCALABLE, nullptr);
+  std::vector<FontFamilyRecord> records;
+  if (pattern && objects) {
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (FcFontSet* set = FcFontList(lib_->config, pattern, objects)) {
+      for (int i = 0; i < set->nfont; ++i) records.push_back(RecordOf(set->fonts[i]));
+      FcFontSetDestroy(set);
+    }
+  }
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return SelectableFamilies(records);
 }
 
 }  // namespace host

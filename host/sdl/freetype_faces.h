@@ -16,6 +16,8 @@ class FreeTypeFaces final : public IFontFaces {
 
   // Faces opened here must be destroyed before this object.
   std::unique_ptr<IFontFace> Open(std::string_view cp932FaceName, int pixelSize) override;
+  // The Japanese scalable faces fontconfig knows.
+  std::vector<std::string> ListFamilies() override;
 
  private:
   struct Library;

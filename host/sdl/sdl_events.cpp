@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_events.h"
 
+#include "host/sdl/sdl_text_input.h"
 #include "host/sdl/sdl_window.h"
 
 namespace host {
@@ -98,7 +99,10 @@ void SdlEventPump::DispatchPending(IWindowEvents& target) {
 
 void SdlEventPump::WaitAndDispatch(IWindowEvents& target) {
   SDL_Event e;
-  if (SDL_WaitEvent(&e)) Deliver(e, target);
+  // Without events to wait for (the event queue failed) the program cannot go on: it stops as
+  // when it is told to, rather than spinning.
+  if (!SDL_WaitEvent(&e)) return target.OnTerminate();
+  Deliver(e, target);
   DispatchPending(target);
 }
 
@@ -121,6 +125,7 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
     else window_.Raise();
     return;
   }
+  if (DeliverTextEvent(e, target)) return;
   switch (e.type) {
     case SDL_QUIT:
       target.OnClose();

@@ -9,6 +9,7 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
+#include "host/sdl/sdl_text_input.h"
 #include "host/sdl/freetype_faces.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"
@@ -55,7 +56,7 @@ std::string DisplayFailure() {
 
 struct SdlHost::Parts {
   explicit Parts(bool video)
-      : events(window), messageBox(window, video), singleInstance([this] { events.PostRaise(); }) {}
+      : events(window), messageBox(window, video), singleInstance([this] { events.PostRaise(); }), textInput(window) {}
   SteadyClock clock;
   SdlWindow window;
   SdlEventPump events;
@@ -63,6 +64,7 @@ struct SdlHost::Parts {
   SocketSingleInstance singleInstance;
   SdlAudioOutput audio;
   FreeTypeFaces fonts;
+  SdlTextInput textInput;
 };
 
 SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
@@ -79,6 +81,7 @@ SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
   host_.singleInstance = &parts_->singleInstance;
   host_.audio = &parts_->audio;
   host_.fonts = &parts_->fonts;
+  host_.textInput = &parts_->textInput;
   signals_->Watch([this] { parts_->events.PostTerminate(); });
 }
 

@@ -6,11 +6,19 @@
 #include <set>
 
 #include "game/game.h"
+#include "host/cp932_literal.h"
 #include "host/fake/fake_host.h"
 #include "built_demo.h"
 #include "demo_map.h"
 
 namespace {
+
+std::string PageText(const CGame& game) {
+  std::string text;
+  for (const MessageLine& line : game.Message().lines)
+    for (const TextRun& run : line) text += run.text;
+  return text;
+}
 
 TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
   for (const bool mouse : {true, false}) {
@@ -20,6 +28,9 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     host::FakeHost& fake = demo.fake;
     ASSERT_NE(game.Document(), nullptr);
     EXPECT_EQ(game.ScriptName(), "scenario\\mainScript.adv");
+    // The names offered as the game started: the settings' keywords.
+    EXPECT_EQ(game.Hero(), (HeroNames{"神谷"_sj, "誠"_sj}));
+    bool heroSpoke = false;  // his given name in the window, his family name in the text
     int ticks = 0, waits = 0, choices = 0;
     std::set<int> mapTimes;  // each entry of the map comes half an hour later
     bool phoned = false;
@@ -36,6 +47,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
         case MODE_CLICK_WAIT:
         case MODE_PAGE_WAIT:
           ++waits;
+          heroSpoke |= game.Message().speaker == "誠"_sj && PageText(game).find("神谷探偵事務所"_sj) != std::string::npos;
           if (mouse) game.OnLButtonDown(host::kMouseLeft, 400, 300);
           else game.OnKeyDown(host::vk::kReturn, 1, 0);
           break;
@@ -63,6 +75,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_GT(waits, 10) << mouse;
     EXPECT_EQ(mapTimes, (std::set<int>{17 * 60, 17 * 60 + 30, 18 * 60, 18 * 60 + 30})) << mouse;  // and the telephone
     EXPECT_TRUE(phoned) << mouse;
+    EXPECT_TRUE(heroSpoke) << mouse;
     game.Shutdown();
   }
 }

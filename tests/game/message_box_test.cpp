@@ -10,6 +10,7 @@
 #include "game/modal_widgets.h"
 #include "game_fixture.h"
 #include "golden_image.h"
+#include "modal_scene.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 
@@ -19,79 +20,22 @@ using host::MessageBoxButtons;
 using host::MessageBoxResult;
 namespace vk = host::vk;
 
-constexpr int kW = 400, kH = 240;
-
-std::vector<ArcEntry> EmptyLayouts() {
-  std::vector<ArcEntry> entries;
-  for (const char* n : {"window", "menu", "message", "date", "click"})
-    entries.push_back({std::string("window\\") + n + ".scn", {}});
-  return entries;
-}
-
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public test::ModalScene {
  protected:
-  MessageBoxTest() : f_("画面解像度,400,240\r\nフォントサイズ,16\r\n", EmptyLayouts()) {
-    EXPECT_TRUE(f_.game->LoadSettings());
-    EXPECT_TRUE(f_.fake.window.Create(kW, kH));
-    EXPECT_TRUE(f_.game->Initialize());
-    // The game's picture, shown: a gradient to see the frozen picture around the box.
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        G().Pixels()[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 255 / kW) << 16 |
-                                   static_cast<std::uint32_t>(y * 255 / kH) << 8 | 0x60u;
-    G().MarkAllDirty();
-    G().Present();
-    picture_ = Window();
-  }
-  ~MessageBoxTest() override {
-    ScreenWidth = 800;
-    ScreenHeight = 600;
-  }
-
-  CGame& G() { return *f_.game; }
-  host::FakeEventPump& Events() { return f_.fake.events; }
-  std::vector<std::uint32_t> Window() const { return f_.fake.window.picture; }
-  std::vector<std::uint32_t> BackBuffer() { return {G().Pixels(), G().Pixels() + kW * kH}; }
   const CMessageBox* Box() { return dynamic_cast<const CMessageBox*>(G().Modal().Top()); }
-
-  void Key(int key, std::uint32_t flags = 0) {
-    Events().Push([=](host::IWindowEvents& t) { t.OnKeyDown(key, 1, flags); });
-  }
-  void Move(int x, int y) {
-    Events().Push([=](host::IWindowEvents& t) { t.OnMouseMove(0, x, y); });
-  }
-  void Down(int x, int y) {
-    Events().Push([=](host::IWindowEvents& t) { t.OnLButtonDown(host::kMouseLeft, x, y); });
-  }
-  void Up(int x, int y) {
-    Events().Push([=](host::IWindowEvents& t) { t.OnLButtonUp(0, x, y); });
-  }
-  void Click(int x, int y) {
-    Down(x, y);
-    Up(x, y);
-  }
-  void ClickButton(int i) {
-    const Rect r = Box()->ButtonRect(i);
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  // Each time the modal loop blocks, the next step runs (with the open box); a step queues the
-  // events that follow. Without steps left, the fake pump's close request comes.
+  void ClickButton(int i) { Click(Box()->ButtonRect(i)); }
+  // Each time the modal loop blocks, the next step runs with the open box.
   void Steps(std::vector<std::function<void(const CMessageBox&)>> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    Events().onIdleWait = [this] {
-      const CMessageBox* box = Box();
-      if (box && next_ < steps_.size()) steps_[next_++](*box);
-    };
+    std::vector<std::function<void()>> plain;
+    for (auto& step : steps)
+      plain.push_back([this, step] {
+        if (const CMessageBox* box = Box()) step(*box);
+      });
+    ModalScene::Steps(std::move(plain));
   }
   MessageBoxResult Ask(MessageBoxButtons buttons = MessageBoxButtons::kYesNo) {
     return G().ShowMessageBox("終了しますか？"_sj, "終了"_sj, buttons);
   }
-
-  test::GameFixture f_;
-  std::vector<std::uint32_t> picture_;
-  std::vector<std::function<void(const CMessageBox&)>> steps_;
-  std::size_t next_ = 0;
 };
 
 // The question as first shown (はい lit), with the pointer over いいえ, and a long error text
@@ -134,11 +78,7 @@ TEST_F(MessageBoxTest, DrawnOverTheFrozenPictureAsItsGolden) {
   EXPECT_TRUE(Window() == picture_);
 
   ASSERT_EQ(shots.size(), 3u);
-  std::vector<std::uint32_t> strip(static_cast<std::size_t>(kW) * 3 * kH);
-  for (int i = 0; i < 3; ++i)
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(shots[i].begin() + y * kW, kW, strip.begin() + (static_cast<std::size_t>(y) * 3 + i) * kW);
-  test::ExpectGoldenPng("modal", "message_boxes", strip, kW * 3, kH);
+  test::ExpectGoldenPng("modal", "message_boxes", Strip(shots), kW * 3, kH);
 }
 
 TEST_F(MessageBoxTest, AnsweredWithKeys) {
@@ -225,22 +165,7 @@ TEST_F(MessageBoxTest, ACloseRequestUnderABoxAnswersNo) {
   Events().PostClose();
   EXPECT_EQ(Ask(), MessageBoxResult::kYes);
   ASSERT_EQ(Events().queue.size(), 1u);
-  struct Closed : host::IWindowEvents {
-    bool closed = false;
-    void OnLButtonDown(std::uint32_t, int, int) override {}
-    void OnLButtonUp(std::uint32_t, int, int) override {}
-    void OnRButtonDown(std::uint32_t, int, int) override {}
-    void OnMouseMove(std::uint32_t, int, int) override {}
-    void OnMouseWheel(std::uint32_t, int, int, int) override {}
-    void OnKeyDown(int, int, std::uint32_t) override {}
-    void OnToggleFullScreen() override {}
-    void OnSetFocus() override {}
-    void OnKillFocus() override {}
-    void OnPaint() override {}
-    void OnSize(host::SizeType) override {}
-    void OnClose() override { closed = true; }
-    void OnTerminate() override {}
-  } frame;
+  test::ClosingFrame frame;
   Events().DispatchPending(frame);
   EXPECT_TRUE(frame.closed);
 }

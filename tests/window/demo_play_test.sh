@@ -16,7 +16,7 @@ source "$(dirname "$0")/game_window.sh"
 play() {
   local how=$1
   start_game "$work/$how.log" "$how"
-  sleep 1
+  answer_names "$id"
   local seen=0 ended=0
   for step in $(seq 1 400); do
     if [ "$how" = mouse ]; then

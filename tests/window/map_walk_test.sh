@@ -42,6 +42,7 @@ visit() {
 }
 
 start_game "$work/map.log" map
+answer_names "$id" || exit 1
 click_to_map "400 240" 300 "from the start"
 shot map-day
 read -r r g b < <(pixel map-day 10 130)

@@ -8,16 +8,11 @@ game=$1
 demo=$2
 shots=$3
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/game_window.sh"
 stop_games() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true; }
 mkdir -p "$shots"
 
-fail() {
-  echo "FAIL: $*"
-  cat "$work/game.log"
-  exit 1
-}
 alive() { kill -0 "$pid" 2>/dev/null; }
-shot() { import -window "$id" "$shots/$1.png"; }
 # How many pixels of the window's picture have exactly this colour.
 count() { convert "$shots/$1.png" +transparent "$2" -alpha extract -format '%[fx:round(mean*w*h)]' info:; }
 frame="#A8B4CC"  # the box's frame
@@ -32,7 +27,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$id" ] || fail "no window"
-sleep 2
+answer_names "$id" || fail "the name dialog"
+sleep 1
 # Without a window manager the keys go to the window under the pointer; its corner is no button.
 xdotool mousemove --window "$id" 5 5
 shot before
@@ -50,10 +46,7 @@ changed=$(compare -metric AE "$work/before-centre.png" "$work/asked-centre.png" 
 [ "${changed%%.*}" -gt 4800 ] || fail "the centre of the window hardly changed ($changed pixels)"
 
 # The box blocks on events: the program hardly uses the processor while it waits.
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-t0=$(ticks)
-sleep 2
-used=$(( $(ticks) - t0 ))
+used=$(cpu_in_two_seconds)
 [ "$used" -lt "$(getconf CLK_TCK)" ] || fail "the program used $used clock ticks in 2 seconds under the box"
 echo "processor under the box: $used ticks in 2 seconds"
 

@@ -34,6 +34,7 @@ settle() {
 }
 
 start_game "$work/first.log" "the first start"
+answer_names "$id" || exit 1
 settle 00-start
 click 400 200  # the rest of the first page at once: a wait the game can be saved in
 settle 01-game
@@ -63,6 +64,7 @@ wait "$pid" || true
 pid=""
 
 start_game "$work/second.log" "the second start"
+answer_names "$id" || exit 1
 settle 08-second-start  # the pictures have faded in
 click 400 200  # on to the next page (the first click may only finish typing the first)
 click 400 200
