@@ -73,23 +73,23 @@ std::vector<std::pair<int, int>> ButtonSpans(std::size_t n) {
 
 // The canvases of a page: its background, its lit buttons and its lit rows.
 struct PageArt {
-  art::Canvas bg{kW, kH}, lit{kW, kH}, rows{kW, kH};
+  demo::Canvas bg{kW, kH}, lit{kW, kH}, rows{kW, kH};
 };
 
-std::string RowControls(const Row& r, int i, PageArt& a, art::Font& font, const Page& p) {
+std::string RowControls(const Row& r, int i, PageArt& a, demo::Font& font, const Page& p) {
   const int y = RowTop(i);
-  art::Canvas &bg = a.bg, &lit = a.lit;
+  demo::Canvas &bg = a.bg, &lit = a.lit;
   const char* litFile = p.lit;
   std::string scn;
   if (r.row) {
     const int bottom = RowTop(i + r.height - 1) + kRowH;
     a.rows.RoundRect(kRowX0, y - 2, kRowX1, bottom + 2, 8, {1.0, 0.82, 0.35, 0.22});
-    scn += art::Control(r.row, kRowX0, y - 2, kRowX1, bottom + 2, p.rows, kRowX0, y - 2);
+    scn += demo::Control(r.row, kRowX0, y - 2, kRowX1, bottom + 2, p.rows, kRowX0, y - 2);
   }
-  font.Draw(bg, kRowX0 + 20, y + (kRowH - font.Size()) / 2, r.label, art::kText);
+  font.Draw(bg, kRowX0 + 20, y + (kRowH - font.Size()) / 2, r.label, demo::kText);
   if (r.slider) {
-    bg.RoundRect(kButtonsX0, y + 16, kButtonsX1, y + 24, 4, art::kFrame);
-    scn += art::Control(r.buttons[0].first, kButtonsX0, y + 4, kButtonsX1, y + 4 + kKnobH, "knob.png");
+    bg.RoundRect(kButtonsX0, y + 16, kButtonsX1, y + 24, 4, demo::kFrame);
+    scn += demo::Control(r.buttons[0].first, kButtonsX0, y + 4, kButtonsX1, y + 4 + kKnobH, "knob.png");
     return scn;
   }
   const auto spans = ButtonSpans(r.buttons.size());
@@ -97,21 +97,21 @@ std::string RowControls(const Row& r, int i, PageArt& a, art::Font& font, const 
     const auto [x0, x1] = spans[k];
     const bool cells = r.buttons[k].second[0] == '\0';  // the speaker's name comes from its cell
     if (!cells) {
-      art::Button(bg, font, x0, y + 4, x1, y + 36, r.buttons[k].second, false);
-      art::Button(lit, font, x0, y + 4, x1, y + 36, r.buttons[k].second, true);
+      demo::Button(bg, font, x0, y + 4, x1, y + 36, r.buttons[k].second, false);
+      demo::Button(lit, font, x0, y + 4, x1, y + 36, r.buttons[k].second, true);
     }
-    scn += art::Control(r.buttons[k].first, x0, y + 4, x1, y + 36, cells ? "sysvoice.png" : litFile, cells ? 0 : x0,
+    scn += demo::Control(r.buttons[k].first, x0, y + 4, x1, y + 36, cells ? "sysvoice.png" : litFile, cells ? 0 : x0,
                         cells ? 0 : y + 4);
   }
   return scn;
 }
 
 // The title, the page tabs, the reset and the back buttons of both pages.
-std::string Frame(art::Canvas& bg, art::Canvas& lit, art::Font& font, art::Font& heading, const char* litFile, int page) {
+std::string Frame(demo::Canvas& bg, demo::Canvas& lit, demo::Font& font, demo::Font& heading, const char* litFile, int page) {
   bg.Fill(0, 0, kW, kH, {0.04, 0.05, 0.10, 1.0});
-  art::Panel(bg, 16, 12, 784, 64);
-  heading.Draw(bg, 40, 22, "コンフィグ", art::kLit);
-  art::Panel(bg, 24, 80, 776, 530);
+  demo::Panel(bg, 16, 12, 784, 64);
+  heading.Draw(bg, 40, 22, "コンフィグ", demo::kLit);
+  demo::Panel(bg, 24, 80, 776, 530);
   struct Box {
     std::string name, label;
     int x0, x1;
@@ -121,72 +121,72 @@ std::string Frame(art::Canvas& bg, art::Canvas& lit, art::Font& font, art::Font&
   std::string scn;
   for (const Box& b : boxes) {
     const bool current = b.name == "ページ" + std::to_string(page);
-    art::Button(bg, font, b.x0, 544, b.x1, 580, b.label, current);
-    art::Button(lit, font, b.x0, 544, b.x1, 580, b.label, true);
-    scn += art::Control(b.name, b.x0, 544, b.x1, 580, litFile, b.x0, 544);
+    demo::Button(bg, font, b.x0, 544, b.x1, 580, b.label, current);
+    demo::Button(lit, font, b.x0, 544, b.x1, 580, b.label, true);
+    scn += demo::Control(b.name, b.x0, 544, b.x1, 580, litFile, b.x0, 544);
   }
   return scn;
 }
 
-bool ConfigPage(const fs::path& dir, const Page& p, int page, art::Font& font, art::Font& heading) {
+bool ConfigPage(const fs::path& dir, const Page& p, int page, demo::Font& font, demo::Font& heading) {
   PageArt a;
   std::string scn = std::string("BG ") + p.file + ".png\r\nSIZE 800 600\r\n";
   scn += Frame(a.bg, a.lit, font, heading, p.lit, page);
   for (std::size_t i = 0; i < p.items.size(); ++i) scn += RowControls(p.items[i], static_cast<int>(i), a, font, p);
   return a.bg.WritePng(dir / (std::string(p.file) + ".png")) && a.lit.WritePng(dir / p.lit) &&
-         a.rows.WritePng(dir / p.rows) && art::WriteText(dir / (std::string(p.file) + ".scn"), scn);
+         a.rows.WritePng(dir / p.rows) && demo::WriteText(dir / (std::string(p.file) + ".scn"), scn);
 }
 
 // The knob, and the system voice's speakers one cell each (one column, a cell per row).
-bool ConfigParts(const fs::path& dir, art::Font& font) {
-  art::Canvas knob(kKnobW, kKnobH), speakers(ButtonSpans(1)[0].second - ButtonSpans(1)[0].first, 64);
-  knob.RoundRect(0, 0, kKnobW, kKnobH, 5, art::kLit);
-  knob.RoundRect(3, 3, kKnobW - 3, kKnobH - 3, 3, art::kLitFace);
+bool ConfigParts(const fs::path& dir, demo::Font& font) {
+  demo::Canvas knob(kKnobW, kKnobH), speakers(ButtonSpans(1)[0].second - ButtonSpans(1)[0].first, 64);
+  knob.RoundRect(0, 0, kKnobW, kKnobH, 5, demo::kLit);
+  knob.RoundRect(3, 3, kKnobW - 3, kKnobH - 3, 3, demo::kLitFace);
   const char* names[2] = {"探偵", "助手"};
-  for (int c = 0; c < 2; ++c) art::Button(speakers, font, 0, c * 32, speakers.Width(), c * 32 + 32, names[c], true);
+  for (int c = 0; c < 2; ++c) demo::Button(speakers, font, 0, c * 32, speakers.Width(), c * 32 + 32, names[c], true);
   return knob.WritePng(dir / "knob.png") && speakers.WritePng(dir / "sysvoice.png");
 }
 
 // A sheet of cells, one per value: the clues as keys, the nights as a count.
-bool Cells(const fs::path& path, int count, int w, int h, art::Font& font, const std::string& unit, bool keys) {
-  art::Canvas c(w, h * count);
+bool Cells(const fs::path& path, int count, int w, int h, demo::Font& font, const std::string& unit, bool keys) {
+  demo::Canvas c(w, h * count);
   for (int n = 0; n < count; ++n) {
     const int y = n * h;
     for (int k = 0; keys && k < count - 1; ++k) {
       const double x = 24 + k * 52, cy = y + 40;
-      const art::Rgba colour = k < n ? art::kLit : art::Rgba{0.3, 0.33, 0.42, 1};
+      const demo::Rgba colour = k < n ? demo::kLit : demo::Rgba{0.3, 0.33, 0.42, 1};
       c.RoundRect(x, cy - 14, x + 28, cy + 14, 14, colour);  // the key's bow
-      c.Fill(static_cast<int>(x) + 24, static_cast<int>(cy) - 3, static_cast<int>(x) + 48, static_cast<int>(cy) + 3, colour);
+      c.Rect(x + 24, cy - 3, x + 48, cy + 3, colour);
     }
-    font.Draw(c, 24, y + h - 36, std::to_string(n) + unit, art::kText);
+    font.Draw(c, 24, y + h - 36, std::to_string(n) + unit, demo::kText);
   }
   return c.WritePng(path);
 }
 
-bool Status(const fs::path& dir, art::Font& font, art::Font& heading) {
-  art::Canvas bg(kW, kH), lit(kW, kH);
+bool Status(const fs::path& dir, demo::Font& font, demo::Font& heading) {
+  demo::Canvas bg(kW, kH), lit(kW, kH);
   bg.Fill(0, 0, kW, kH, {0.04, 0.05, 0.10, 1.0});
-  art::Panel(bg, 16, 12, 784, 64);
-  heading.Draw(bg, 40, 22, "ステータス", art::kLit);
-  art::Panel(bg, 80, 110, 720, 470);
-  font.Draw(bg, 120, 140, "見つけた手がかり", art::kDimText);
-  font.Draw(bg, 120, 310, "繰り返した夜", art::kDimText);
-  art::Button(bg, font, 656, 544, 776, 580, "戻る", false);
-  art::Button(lit, font, 656, 544, 776, 580, "戻る", true);
-  const std::string scn = "BG bg.png\r\nSIZE 800 600\r\n" + art::Control("画像:clues", 120, 170, 440, 270, "clues.png") +
-                          art::Control("画像:visits", 120, 340, 440, 440, "visits.png") +
-                          art::Control("戻る", 656, 544, 776, 580, "lit.png", 656, 544);
-  return bg.WritePng(dir / "bg.png") && lit.WritePng(dir / "lit.png") && art::WriteText(dir / "bg.scn", scn) &&
+  demo::Panel(bg, 16, 12, 784, 64);
+  heading.Draw(bg, 40, 22, "ステータス", demo::kLit);
+  demo::Panel(bg, 80, 110, 720, 470);
+  font.Draw(bg, 120, 140, "見つけた手がかり", demo::kDimText);
+  font.Draw(bg, 120, 310, "繰り返した夜", demo::kDimText);
+  demo::Button(bg, font, 656, 544, 776, 580, "戻る", false);
+  demo::Button(lit, font, 656, 544, 776, 580, "戻る", true);
+  const std::string scn = "BG bg.png\r\nSIZE 800 600\r\n" + demo::Control("画像:clues", 120, 170, 440, 270, "clues.png") +
+                          demo::Control("画像:visits", 120, 340, 440, 440, "visits.png") +
+                          demo::Control("戻る", 656, 544, 776, 580, "lit.png", 656, 544);
+  return bg.WritePng(dir / "bg.png") && lit.WritePng(dir / "lit.png") && demo::WriteText(dir / "bg.scn", scn) &&
          Cells(dir / "clues.png", 4, 320, 100, font, " 個", true) && Cells(dir / "visits.png", 4, 320, 100, font, " 回目の夜", false);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path config = art::OutputFolder(argc, argv, fs::path("system") / "config");
+  const fs::path config = demo::OutputFolder(argc, argv, fs::path("system") / "config");
   if (config.empty()) return 2;
-  const fs::path status = art::OutputFolder(argc, argv, fs::path("system") / "status");
-  art::Font font(18), heading(28);
+  const fs::path status = demo::OutputFolder(argc, argv, fs::path("system") / "status");
+  demo::Font font(18), heading(28);
   if (!font.Ok() || !heading.Ok()) {
     std::fprintf(stderr, "config_screens: no Japanese font face (fonts-ipafont-gothic)\n");
     return 1;

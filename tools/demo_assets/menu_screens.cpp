@@ -35,53 +35,53 @@ constexpr int kItemCount = sizeof(kItems) / sizeof(kItems[0]);
 constexpr int kPanelX0 = 270, kPanelY0 = 62, kPanelX1 = 530, kPanelY1 = 538;
 constexpr int kRowX0 = 286, kRowX1 = 514, kRowY = 118, kRowPitch = 31, kRowH = 28;
 
-bool Menu(const fs::path& dir, art::Font& font, art::Font& title) {
-  art::Canvas bg(kW, kH), lit(kW, kH);
-  art::Dim(bg, 0.5);
-  art::Panel(bg, kPanelX0, kPanelY0, kPanelX1, kPanelY1);
-  title.Centre(bg, kPanelX0, kPanelY0 + 10, kPanelX1, kPanelY0 + 46, "メニュー", art::kLit);
+bool Menu(const fs::path& dir, demo::Font& font, demo::Font& title) {
+  demo::Canvas bg(kW, kH), lit(kW, kH);
+  demo::Dim(bg, 0.5);
+  demo::Panel(bg, kPanelX0, kPanelY0, kPanelX1, kPanelY1);
+  title.Centre(bg, kPanelX0, kPanelY0 + 10, kPanelX1, kPanelY0 + 46, "メニュー", demo::kLit);
   std::string scn = "BG menu.png\r\nSIZE 800 600\r\n";
   for (int i = 0; i < kItemCount; ++i) {
     const int y = kRowY + i * kRowPitch;
-    art::Button(bg, font, kRowX0, y, kRowX1, y + kRowH, kItems[i].label, false);
-    art::Button(lit, font, kRowX0, y, kRowX1, y + kRowH, kItems[i].label, true);
-    scn += art::Control(kItems[i].control, kRowX0, y, kRowX1, y + kRowH, "menu_lit.png", kRowX0, y);
+    demo::Button(bg, font, kRowX0, y, kRowX1, y + kRowH, kItems[i].label, false);
+    demo::Button(lit, font, kRowX0, y, kRowX1, y + kRowH, kItems[i].label, true);
+    scn += demo::Control(kItems[i].control, kRowX0, y, kRowX1, y + kRowH, "menu_lit.png", kRowX0, y);
   }
-  return bg.WritePng(dir / "menu.png") && lit.WritePng(dir / "menu_lit.png") && art::WriteText(dir / "menu.scn", scn);
+  return bg.WritePng(dir / "menu.png") && lit.WritePng(dir / "menu_lit.png") && demo::WriteText(dir / "menu.scn", scn);
 }
 
 // The yes/no box: its question is drawn by the game in "テキスト", the answers' texts in "はい"
 // and "いいえ" over their buttons.
 bool Prompt(const fs::path& dir) {
-  art::Canvas bg(kW, kH), lit(kW, kH);
-  art::Dim(bg, 0.35);
-  art::Panel(bg, 140, 206, 660, 374);
-  std::string scn = "BG prompt.png\r\nSIZE 800 600\r\n" + art::Control("テキスト", 150, 222, 650, 272);
+  demo::Canvas bg(kW, kH), lit(kW, kH);
+  demo::Dim(bg, 0.35);
+  demo::Panel(bg, 140, 206, 660, 374);
+  std::string scn = "BG prompt.png\r\nSIZE 800 600\r\n" + demo::Control("テキスト", 150, 222, 650, 272);
   struct Answer {
     const char* name;
     int x0, x1;
   };
   for (const Answer& a : {Answer{"はい", 260, 390}, Answer{"いいえ", 410, 540}}) {
     const std::string name = a.name;
-    art::Canvas* faces[2] = {&bg, &lit};
+    demo::Canvas* faces[2] = {&bg, &lit};
     for (int on = 0; on < 2; ++on) {
-      faces[on]->RoundRect(a.x0, 300, a.x1, 344, 6, on ? art::kLit : art::kFrame);
-      faces[on]->RoundRect(a.x0 + 2, 302, a.x1 - 2, 342, 5, on ? art::kLitFace : art::kIdleFace);
+      faces[on]->RoundRect(a.x0, 300, a.x1, 344, 6, on ? demo::kLit : demo::kFrame);
+      faces[on]->RoundRect(a.x0 + 2, 302, a.x1 - 2, 342, 5, on ? demo::kLitFace : demo::kIdleFace);
     }
-    scn += art::Control(name + "(選択)", a.x0, 300, a.x1, 344, "prompt_lit.png", a.x0, 300);
-    scn += art::Control(name + "(非選択)", a.x0, 300, a.x1, 344);
-    scn += art::Control(name, a.x0, 300, a.x1, 344);
+    scn += demo::Control(name + "(選択)", a.x0, 300, a.x1, 344, "prompt_lit.png", a.x0, 300);
+    scn += demo::Control(name + "(非選択)", a.x0, 300, a.x1, 344);
+    scn += demo::Control(name, a.x0, 300, a.x1, 344);
   }
   return bg.WritePng(dir / "prompt.png") && lit.WritePng(dir / "prompt_lit.png") &&
-         art::WriteText(dir / "message.scn", scn);
+         demo::WriteText(dir / "message.scn", scn);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "window");
+  const fs::path dir = demo::OutputFolder(argc, argv, fs::path("system") / "window");
   if (dir.empty()) return 2;
-  art::Font font(18), title(22);
+  demo::Font font(18), title(22);
   if (!font.Ok() || !title.Ok()) {
     std::fprintf(stderr, "menu_screens: no Japanese font face (fonts-ipafont-gothic)\n");
     return 1;

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,10 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Colour = RgbaF;
 using demo::Canvas;
 using demo::Hex;
 using demo::Next;
+using demo::Rgba;
 
 Canvas Office() {
   Canvas c(800, 600);
@@ -99,7 +97,7 @@ Canvas OfficeNight() {
 
 Canvas Detective() {
   Canvas c(260, 480);
-  const Colour coat = Hex(0xB8925A), coatDark = Hex(0x8A6A3E), skin = Hex(0xF1C9A5), hat = Hex(0x2B2B33);
+  const Rgba coat = Hex(0xB8925A), coatDark = Hex(0x8A6A3E), skin = Hex(0xF1C9A5), hat = Hex(0x2B2B33);
   c.Ellipse(130, 470, 90, 10, Hex(0x000000, 0.35));                                  // shadow
   c.Polygon({{70, 190}, {190, 190}, {225, 465}, {35, 465}}, coat);                    // coat
   c.Polygon({{130, 200}, {190, 190}, {205, 330}, {135, 465}}, coatDark);              // coat's right half in shade
@@ -125,7 +123,7 @@ Canvas Detective() {
 
 Canvas Client() {
   Canvas c(220, 470);
-  const Colour coat = Hex(0x4E6A7A), coatDark = Hex(0x3A5060), skin = Hex(0xF3D2B8), hair = Hex(0x1E1620);
+  const Rgba coat = Hex(0x4E6A7A), coatDark = Hex(0x3A5060), skin = Hex(0xF3D2B8), hair = Hex(0x1E1620);
   c.Ellipse(110, 462, 80, 8, Hex(0x000000, 0.35));                               // shadow
   c.Polygon({{62, 180}, {158, 180}, {196, 458}, {24, 458}}, coat);                  // raincoat
   c.Polygon({{110, 190}, {158, 180}, {176, 330}, {116, 458}}, coatDark);          // its shaded half
@@ -149,7 +147,7 @@ Canvas Client() {
 
 Canvas Cat() {
   Canvas c(120, 100);
-  const Colour fur = Hex(0x18161C);
+  const Rgba fur = Hex(0x18161C);
   c.Ellipse(60, 72, 40, 26, fur);  // body
   c.Polygon({{95, 80}, {112, 60}, {116, 30}, {108, 28}, {104, 58}, {88, 74}}, fur);  // tail
   c.Ellipse(60, 38, 28, 24, fur);  // head
@@ -164,7 +162,7 @@ Canvas Cat() {
 // Three eye cells stacked: open, half shut, shut. Each cell is 40 x 12 with fur behind.
 Canvas CatEyes() {
   Canvas c(40, 36);
-  const Colour fur = Hex(0x18161C), iris = Hex(0xC8E04A), pupil = Hex(0x101010);
+  const Rgba fur = Hex(0x18161C), iris = Hex(0xC8E04A), pupil = Hex(0x101010);
   c.Rect(0, 0, 40, 36, fur);
   for (double ex : {10.0, 30.0}) {
     c.Ellipse(ex, 6, 7, 5, iris);
@@ -219,7 +217,7 @@ Canvas RainMask() {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
       const double v = std::clamp(1.0 - y / 600.0 + lead[static_cast<std::size_t>(x)], 0.0, 1.0) * 0.97 + 0.015;
-      c.Over(x, y, Colour{v, v, v, 1.0}, 1.0);
+      c.Over(x, y, Rgba{v, v, v, 1.0}, 1.0);
     }
   return c;
 }
@@ -238,9 +236,7 @@ int main(int argc, char** argv) {
   ok = Cat().WritePng(root / "chara" / "cat.png") && ok;
   ok = CatEyes().WritePng(root / "chara" / "cat_eyes.png") && ok;
   ok = RainMask().WritePng(root / "bg" / "mask_rain.png") && ok;
-  std::ofstream anm(root / "chara" / "cat.anm", std::ios::binary);
-  anm << kCatAnm;
-  ok = static_cast<bool>(anm.flush()) && ok;
+  ok = demo::WriteText(root / "chara" / "cat.anm", kCatAnm) && ok;
   if (!ok) std::fprintf(stderr, "pictures: cannot write into %s\n", root.string().c_str());
   return ok ? 0 : 1;
 }

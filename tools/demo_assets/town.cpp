@@ -13,13 +13,10 @@
 
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "host/cp932.h"
-#include "host/sdl/freetype_faces.h"
 #include "tools/demo_assets/canvas.h"
+#include "tools/demo_assets/font.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +24,10 @@ namespace {
 
 using demo::Canvas;
 using demo::Control;
+using demo::Font;
 using demo::Hex;
 using demo::Next;
+using demo::Rgba;
 
 struct Place {
   const char* name;
@@ -41,37 +40,6 @@ const Place kPlaces[] = {
 };
 constexpr int kPlateW = 120, kPlateH = 30, kHalo = 12;
 constexpr int kDigitW = 14, kDigitH = 22;
-
-// Text in the game's font face: full-width characters advance by the size, others by half.
-class Lettering {
- public:
-  explicit Lettering(int size) : face_(faces_.Open(cp932::FromUtf8("ＭＳ ゴシック"), size)) {}
-  bool Available() const { return face_ != nullptr; }
-  int Size() const { return face_ ? face_->PixelSize() : 0; }
-  int Width(const std::string& utf8) const {
-    int w = 0;
-    for (char32_t ch : cp932::ToUtf32(cp932::FromUtf8(utf8))) w += ch < 0x80 ? Size() / 2 : Size();
-    return w;
-  }
-  void Draw(Canvas& c, double x, double y, const std::string& utf8, RgbaF colour, bool shadow = true) {
-    if (!face_) return;
-    if (shadow) Draw(c, x + 1, y + 1, utf8, {0, 0, 0, colour.a * 0.7}, false);
-    const int s = Size();
-    std::vector<std::uint8_t> cover(static_cast<std::size_t>(s) * s);
-    for (char32_t ch : cp932::ToUtf32(cp932::FromUtf8(utf8))) {
-      if (face_->Render(ch, cover.data(), s, s, s))
-        for (int yy = 0; yy < s; ++yy)
-          for (int xx = 0; xx < s; ++xx)
-            if (const int v = cover[static_cast<std::size_t>(yy) * s + xx])
-              c.Over(static_cast<int>(x) + xx, static_cast<int>(y) + yy, colour, v / 255.0);
-      x += ch < 0x80 ? s / 2 : s;
-    }
-  }
-
- private:
-  host::FreeTypeFaces faces_;
-  std::unique_ptr<host::IFontFace> face_;
-};
 
 // A house seen from above at an angle: a wall, a roof and rows of windows, lit at night.
 void Building(Canvas& c, const Place& p, std::uint32_t roof, std::uint32_t wall, bool night, bool lit,
@@ -115,7 +83,7 @@ Canvas Town(bool night) {
     const double x = Next(seed) % 800, y = 120 + Next(seed) % 350;
     c.Ellipse(x, y, 6, 3, night ? Hex(0x202842, 0.6) : Hex(0x88A070, 0.5));
   }
-  const RgbaF road = night ? Hex(0x2C3044) : Hex(0xC8C0A8);
+  const Rgba road = night ? Hex(0x2C3044) : Hex(0xC8C0A8);
   c.Rect(0, 300, 800, 326, road);
   c.Rect(290, 110, 318, 480, road);
   c.Rect(500, 110, 528, 480, road);
@@ -133,24 +101,27 @@ Canvas Town(bool night) {
 }
 
 // A sign over a building's door; the café's is dark by night.
-void Sign(Canvas& c, Lettering& font, const Place& p, const std::string& text, bool lit) {
+void Sign(Canvas& c, Font& font, const Place& p, const std::string& text, bool lit) {
   const double w = font.Width(text) + 16, x = (p.l + p.r - w) / 2, y = p.t + (p.b - p.t) * 0.42 - 14;
   c.RoundRect(x, y, x + w, y + font.Size() + 8, 4, lit ? Hex(0x2A1C10, 0.92) : Hex(0x1A1A20, 0.9));
-  font.Draw(c, x + 8, y + 4, text, lit ? Hex(0xFFE8B0) : Hex(0x50505A), lit);
+  if (lit)
+    font.Shadowed(c, x + 8, y + 4, text, Hex(0xFFE8B0));
+  else
+    font.Draw(c, x + 8, y + 4, text, Hex(0x50505A));
 }
 
 // The panels over the map: the date, the action points, the quick buttons (unlit).
-void Panels(Canvas& c, Lettering& big, Lettering& small) {
+void Panels(Canvas& c, Font& big, Font& small) {
   c.RoundRect(12, 12, 150, 84, 8, Hex(0x101828, 0.8));
-  big.Draw(c, 48, 20, "月", Hex(0xE8E0C8));
-  big.Draw(c, 102, 20, "日", Hex(0xE8E0C8));
-  big.Draw(c, 58, 50, ":", Hex(0xE8E0C8));
+  big.Shadowed(c, 48, 20, "月", Hex(0xE8E0C8));
+  big.Shadowed(c, 102, 20, "日", Hex(0xE8E0C8));
+  big.Shadowed(c, 58, 50, ":", Hex(0xE8E0C8));
   c.RoundRect(650, 12, 788, 48, 8, Hex(0x101828, 0.8));
   for (int i = 0; i < 3; ++i) c.Ellipse(674 + i * 34, 30, 10, 10, Hex(0x3A4258));
   for (int i = 0; i < 2; ++i) {
     const int y = 56 + i * 28;
     c.RoundRect(650, y, 788, y + 24, 6, Hex(0x101828, 0.8));
-    small.Draw(c, 660, y + 5, i == 0 ? "クイックセーブ" : "クイックロード", Hex(0xA0A8C0));
+    small.Shadowed(c, 660, y + 5, i == 0 ? "クイックセーブ" : "クイックロード", Hex(0xA0A8C0));
   }
 }
 
@@ -174,31 +145,31 @@ Canvas Halo() {
   return c;
 }
 
-Canvas Plates(Lettering& font) {
+Canvas Plates(Font& font) {
   Canvas c(kPlateW, kPlateH * static_cast<int>(std::size(kPlaces)));
   for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
     const double y = static_cast<double>(i) * kPlateH;
     c.RoundRect(0, y, kPlateW, y + kPlateH, 8, Hex(0x3A2A18, 0.92));
     c.RoundRect(2, y + 2, kPlateW - 2, y + kPlateH - 2, 6, Hex(0xF4E8C8, 0.95));
     const std::string name = kPlaces[i].name;
-    font.Draw(c, (kPlateW - font.Width(name)) / 2.0, y + (kPlateH - font.Size()) / 2.0, name, Hex(0x3A2A18), false);
+    font.Draw(c, (kPlateW - font.Width(name)) / 2.0, y + (kPlateH - font.Size()) / 2.0, name, Hex(0x3A2A18));
   }
   return c;
 }
 
-Canvas Digits(Lettering& font) {
+Canvas Digits(Font& font) {
   Canvas c(10 * kDigitW, kDigitH);
   for (int d = 0; d < 10; ++d)
-    font.Draw(c, d * kDigitW + (kDigitW - font.Size() / 2) / 2.0, (kDigitH - font.Size()) / 2.0,
-              std::string(1, static_cast<char>('0' + d)), Hex(0xFFD880));
+    font.Shadowed(c, d * kDigitW + (kDigitW - font.Size() / 2) / 2.0, (kDigitH - font.Size()) / 2.0,
+                  std::string(1, static_cast<char>('0' + d)), Hex(0xFFD880));
   return c;
 }
 
-Canvas QuickButtons(Lettering& font) {
+Canvas QuickButtons(Font& font) {
   Canvas c(138, 48);
   for (int i = 0; i < 2; ++i) {
     c.RoundRect(0, i * 24, 138, i * 24 + 24, 6, Hex(0x6A5020, 0.95));
-    font.Draw(c, 10, i * 24 + 5, i == 0 ? "クイックセーブ" : "クイックロード", Hex(0xFFF0C0));
+    font.Shadowed(c, 10, i * 24 + 5, i == 0 ? "クイックセーブ" : "クイックロード", Hex(0xFFF0C0));
   }
   return c;
 }
@@ -294,8 +265,8 @@ int main(int argc, char** argv) {
   const fs::path map = root / "map";
   fs::create_directories(map);
   fs::create_directories(root / "bg");
-  Lettering big(22), small(16), plate(20);
-  if (!big.Available()) std::fprintf(stderr, "town: no font face, the map's words are left out\n");
+  Font big(22), small(16), plate(20);
+  if (!big.Ok()) std::fprintf(stderr, "town: no font face, the map's words are left out\n");
   bool ok = true;
   for (const bool night : {false, true}) {
     const std::string when = night ? "night" : "day";

@@ -9,14 +9,9 @@
 //   system/window/date.scn, click.scn   plain layouts of the other windows, so that the game
 //                               finds every window it loads
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "tools/demo_assets/screen_art.h"
 
@@ -24,10 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using art::Canvas;
-using Rgba = art::Rgba;
-using art::Control;
-using art::WriteText;
+using demo::Canvas;
+using demo::Control;
+using demo::kFrame;
+using demo::kIdleFace;
+using demo::kLit;
+using demo::Rgba;
+using demo::WriteText;
 
 constexpr int kScreenW = 800, kScreenH = 600;
 // The panel, the name plate and the buttons, for the window at the foot of the screen.
@@ -45,7 +43,7 @@ constexpr int kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
 
 int ButtonX(int i) { return kPanelX1 - 16 - (kButtonCount - i) * (kButtonW + kButtonGap) + kButtonGap; }
 
-const Rgba kIdle{0.78, 0.80, 0.86, 0.9}, kLit{1.0, 0.82, 0.35, 1.0}, kHover{1.0, 0.95, 0.7, 1.0};
+const Rgba kIdle{0.78, 0.80, 0.86, 0.9}, kHover{1.0, 0.95, 0.7, 1.0};
 
 // The symbol of a button, centred at (cx, cy).
 void Icon(Canvas& c, int icon, double cx, double cy, Rgba colour) {
@@ -82,13 +80,13 @@ void Icon(Canvas& c, int icon, double cx, double cy, Rgba colour) {
 }
 
 void Frame(Canvas& c, int dy) {
-  c.RoundRect(kPanelX0, kPanelY0 + dy, kPanelX1, kPanelY1 + dy, 10, {0.55, 0.62, 0.78, 0.85});
+  c.RoundRect(kPanelX0, kPanelY0 + dy, kPanelX1, kPanelY1 + dy, 10, kFrame);
   c.RoundRect(kPanelX0 + 2, kPanelY0 + 2 + dy, kPanelX1 - 2, kPanelY1 - 2 + dy, 8, {0.05, 0.07, 0.14, 0.78});
   c.RoundRect(kPlateX0, kPlateY0 + dy, kPlateX1, kPlateY1 + dy, 6, {0.55, 0.62, 0.78, 0.9});
   c.RoundRect(kPlateX0 + 2, kPlateY0 + 2 + dy, kPlateX1 - 2, kPlateY1 - 2 + dy, 5, {0.10, 0.12, 0.24, 0.92});
   for (int i = 0; i < kButtonCount; ++i) {
     const int x = ButtonX(i);
-    c.RoundRect(x, kButtonY + dy, x + kButtonW, kButtonY + kButtonH + dy, 4, {0.2, 0.24, 0.36, 0.9});
+    c.RoundRect(x, kButtonY + dy, x + kButtonW, kButtonY + kButtonH + dy, 4, kIdleFace);
     Icon(c, kButtons[i].icon, x + kButtonW / 2.0, kButtonY + dy + kButtonH / 2.0, kIdle);
   }
 }
@@ -97,7 +95,7 @@ void Frame(Canvas& c, int dy) {
 // idle button.
 Canvas Buttons() {
   Canvas c(kButtonCount * kButtonW, 3 * kButtonH);
-  const Rgba faces[3] = {{0.45, 0.32, 0.08, 0.95}, {0.62, 0.45, 0.12, 1.0}, {0.32, 0.38, 0.56, 0.95}};
+  const Rgba faces[3] = {demo::kLitFace, {0.62, 0.45, 0.12, 1.0}, {0.32, 0.38, 0.56, 0.95}};
   const Rgba icons[3] = {kLit, kHover, kHover};
   for (int row = 0; row < 3; ++row)
     for (int i = 0; i < kButtonCount; ++i) {
@@ -146,7 +144,7 @@ const char kKeyWaitAnm[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path dir = art::OutputFolder(argc, argv, fs::path("system") / "window");
+  const fs::path dir = demo::OutputFolder(argc, argv, fs::path("system") / "window");
   if (dir.empty()) return 2;
   Canvas bottom(kScreenW, kScreenH), top(kScreenW, kScreenH);
   Frame(bottom, 0);
@@ -160,8 +158,7 @@ int main(int argc, char** argv) {
   ok = WriteText(dir / "window1.scn", WindowLayout("window1.png", -380)) && ok;
   // The choice window: a panel in the middle of the screen whose list holds the options.
   Canvas choice(kScreenW, kScreenH);
-  choice.RoundRect(200, 170, 600, 380, 10, {0.55, 0.62, 0.78, 0.85});
-  choice.RoundRect(202, 172, 598, 378, 8, {0.05, 0.07, 0.14, 0.82});
+  demo::Panel(choice, 200, 170, 600, 380);
   ok = choice.WritePng(dir / "select.png") && ok;
   ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
   // The other windows, until they draw pictures of their own (the menu and the yes/no box are
