@@ -108,13 +108,14 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   }
   // While skipping, a click only stops it.
   if (StopSkippingByClick()) return;
-  // The message window's command buttons take the click.
-  if (!message_.hidden && message_.visible && message_.windowLayout) {
+  // The message window's command buttons take the click; a movie covers the window.
+  const bool windowShown = modes_.mode != MODE_MOVIE;
+  if (windowShown && !message_.hidden && message_.visible && message_.windowLayout) {
     for (const ShortcutEntry& entry : ShortcutTable())
       if (Contains(message_.windowLayout->GetNamedControlRect(entry.name), x, y)) return;
   }
   // A hidden window: the click only shows it again.
-  if (message_.hidden) {
+  if (windowShown && message_.hidden) {
     MarkAllDirty();
     message_.hidden = false;
     return;

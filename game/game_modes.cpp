@@ -17,6 +17,11 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
 void CGame::SetMode(GameMode mode) {
   const GameMode old = modes_.mode;
   if (old == MODE_TRANSITION_IN) SetEffect(0);
+  if (old == MODE_MOVIE) {
+    ReleaseMovieGraph();
+    ResetFrameClock();
+    MarkAllDirty();  // the window shows the movie's last picture
+  }
   SetTask(nullptr);
   if (GetConfig(CFG_SKIP_CONTINUE) == 1 &&
       (old == MODE_CHOICE || old == MODE_CLICK_REGION || old == MODE_MAP || old == MODE_TIMER_SELECT)) {
@@ -27,6 +32,7 @@ void CGame::SetMode(GameMode mode) {
   modes_.mode = mode;
   if (mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT) message_.clickWaitCursor = true;
   if (mode == MODE_CLICK_WAIT) message_.clickedThrough = true;
+  if (mode == MODE_MOVIE) CreateMovieGraph();
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);

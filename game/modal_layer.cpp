@@ -46,6 +46,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
     game_.MarkDirtyTable(pending_);
     if (terminateAfterwards_) game_.Host().events->PostTerminate();
     else if (closeAfterwards_) game_.Host().events->PostClose();
+    for (std::uint32_t movie : movieEnds_) game_.Host().events->PostMovieEnd(movie);
   }
 
   // Input goes to the element while it is open; what arrives after its answer is dropped.
@@ -84,6 +85,8 @@ class CModalLayer::Session final : public host::IWindowEvents {
     if (Open()) element_.OnCloseRequest();
     terminateAfterwards_ = true;
   }
+  // A movie that ends under the element ends once the element has closed.
+  void OnMovieEnd(std::uint32_t movie) override { movieEnds_.push_back(movie); }
 
  private:
   bool Open() const { return !element_.IsDone(); }
@@ -121,6 +124,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
   Rect drawn_;  // where the element was last drawn
   bool closeAfterwards_ = false;
   bool terminateAfterwards_ = false;
+  std::vector<std::uint32_t> movieEnds_;
 };
 
 bool CModalLayer::CanShow() const {

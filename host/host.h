@@ -10,6 +10,7 @@ namespace host {
 
 class IAudioOutput;  // host/audio.h
 class IFontFaces;    // host/font_faces.h
+class IMovieDecoder; // host/movie.h
 
 // Mouse-message flags, as the engine's handlers receive them.
 enum MouseFlags : std::uint32_t {
@@ -64,6 +65,8 @@ class IWindowEvents {
   // The program is told to stop (a closing signal, the end of the session): the game closes as
   // after a confirmed quit, without asking.
   virtual void OnTerminate() = 0;
+  // The movie numbered 'movie' has played to its end (posted by the game through the pump).
+  virtual void OnMovieEnd(std::uint32_t movie) {}
 };
 
 // Monotonic milliseconds and sleeping.
@@ -120,6 +123,8 @@ class IEventPump {
   virtual void PostClose() = 0;
   // Queues a stop request (OnTerminate); safe from any thread.
   virtual void PostTerminate() = 0;
+  // Queues the end of a movie (OnMovieEnd with its number).
+  virtual void PostMovieEnd(std::uint32_t movie) = 0;
 };
 
 enum class MessageBoxButtons { kOk, kYesNo };
@@ -151,6 +156,7 @@ struct Host {
   ISingleInstance* singleInstance = nullptr;
   IAudioOutput* audio = nullptr;
   IFontFaces* fonts = nullptr;
+  IMovieDecoder* movies = nullptr;
 };
 
 }  // namespace host

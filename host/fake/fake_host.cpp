@@ -71,6 +71,7 @@ FakeHost::FakeHost() {
   host.singleInstance = &singleInstance;
   host.audio = &audio;
   host.fonts = &fonts;
+  host.movies = &movies;
 }
 
 }  // namespace host

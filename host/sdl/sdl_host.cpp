@@ -9,6 +9,7 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
+#include "host/ffmpeg/ffmpeg_movie.h"
 #include "host/sdl/freetype_faces.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"
@@ -63,6 +64,7 @@ struct SdlHost::Parts {
   SocketSingleInstance singleInstance;
   SdlAudioOutput audio;
   FreeTypeFaces fonts;
+  FfmpegMovieDecoder movies;
 };
 
 SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
@@ -79,6 +81,7 @@ SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
   host_.singleInstance = &parts_->singleInstance;
   host_.audio = &parts_->audio;
   host_.fonts = &parts_->fonts;
+  host_.movies = &parts_->movies;
   signals_->Watch([this] { parts_->events.PostTerminate(); });
 }
 
