@@ -154,8 +154,9 @@ std::vector<std::uint8_t> Writer::Run(std::string* error) {
     if (error) *error = why;
     return std::vector<std::uint8_t>();
   };
-  if (!frame_ || !packet_ || avformat_alloc_output_context2(&out_, nullptr, "mpeg", nullptr) < 0 || !out_)
-    return fail("no MPEG muxer");
+  if (!frame_ || !packet_ || avformat_alloc_output_context2(&out_, nullptr, spec_.container.c_str(), nullptr) < 0 ||
+      !out_)
+    return fail("no such container");
   if (spec_.pictures > 0 && (!spec_.draw || !OpenVideo())) return fail("no MPEG-1 video encoder");
   if (!spec_.sound.empty() && !OpenAudio()) return fail("no MPEG audio encoder");
   if (!video_.codec && !audio_.codec) return fail("neither pictures nor sound");

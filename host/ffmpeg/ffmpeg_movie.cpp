@@ -336,7 +336,7 @@ MovieRead FfmpegMovieSource::ReadSound(std::vector<std::int16_t>* samples, std::
 
 }  // namespace
 
-FfmpegMovieDecoder::FfmpegMovieDecoder() { av_log_set_level(AV_LOG_ERROR); }
+FfmpegMovieDecoder::FfmpegMovieDecoder(bool quiet) { av_log_set_level(quiet ? AV_LOG_QUIET : AV_LOG_ERROR); }
 
 std::unique_ptr<IMovieSource> FfmpegMovieDecoder::Open(std::unique_ptr<IMovieInput> input, int width, int height,
                                                        std::string* error) {

@@ -10,7 +10,8 @@ namespace host {
 
 class FfmpegMovieDecoder final : public IMovieDecoder {
  public:
-  FfmpegMovieDecoder();  // FFmpeg's own messages: errors only
+  // FFmpeg's own messages on standard error: its errors, or (quiet) none.
+  explicit FfmpegMovieDecoder(bool quiet = false);
   std::unique_ptr<IMovieSource> Open(std::unique_ptr<IMovieInput> input, int width, int height,
                                      std::string* error) override;
 };

@@ -18,11 +18,16 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     ASSERT_NE(game.Document(), nullptr);
     EXPECT_EQ(game.ScriptName(), "scenario\\mainScript.adv");
     int ticks = 0, waits = 0, choices = 0;
-    while (game.Document() && ticks < 100000) {
+    int movies = 0;
+    // To the end, and through the opening movie that the end of the game plays.
+    while ((game.Document() || game.Mode() == MODE_MOVIE) && ticks < 100000) {
       fake.clock.now += 17;
       game.Tick(400, 300);
       ++ticks;
       switch (game.Mode()) {
+        case MODE_MOVIE:
+          ++movies;
+          [[fallthrough]];
         case MODE_CLICK_WAIT:
         case MODE_PAGE_WAIT:
           ++waits;
@@ -42,6 +47,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_EQ(game.Document(), nullptr) << "line " << game.CurrentLine() << ", mode " << game.Mode();
     EXPECT_EQ(game.Mode(), MODE_TITLE);
     EXPECT_GE(choices, 2) << mouse;  // the client's and the warehouse's
+    EXPECT_EQ(movies, 2) << mouse;   // the clip, and the opening movie at the end
     EXPECT_GT(waits, 10) << mouse;
     game.Shutdown();
   }

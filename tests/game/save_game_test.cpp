@@ -49,6 +49,8 @@ struct Demo {
         g().Decide();
       } else if (g().Mode() == MODE_CHOICE) {
         return;
+      } else if (g().Mode() == MODE_MOVIE) {
+        g().Decide();  // the clip is clicked through
       }
     }
   }

@@ -16,8 +16,9 @@ std::uint32_t ColourOf(int i) {
   return 0xFF000000u | static_cast<std::uint32_t>(8 * i) << 16 | static_cast<std::uint32_t>(255 - 8 * i) << 8 | 128u;
 }
 
-std::vector<std::uint8_t> MakeMovie(int pictures, double seconds) {
+std::vector<std::uint8_t> MakeMovie(int pictures, double seconds, const char* container = "mpeg") {
   moviewriter::MovieSpec spec;
+  spec.container = container;
   spec.width = 160;
   spec.height = 120;
   spec.pictures = pictures;
@@ -103,6 +104,17 @@ TEST(FfmpegMovie, PicturesAndSoundComeWithTheirTimes) {
   EXPECT_LT(std::abs(d.firstSoundUs - d.pictureTimes[0]), 100000);
   // The encoder pads its last frame; the decoder adds its own delay.
   EXPECT_NEAR(static_cast<double>(d.soundFrames), 44100.0, 3000.0);
+}
+
+TEST(FfmpegMovie, OtherContainersOfMovies) {
+  for (const char* container : {"mpegts", "matroska"}) {
+    auto source = Open(MakeMovie(10, 0.5, container));
+    ASSERT_TRUE(source) << container;
+    const Drained d = Drain(*source);
+    EXPECT_EQ(d.pictureTimes.size(), 10u) << container;
+    EXPECT_TRUE(Near(d.centres[9], ColourOf(9), 12)) << container;
+    EXPECT_NEAR(static_cast<double>(d.soundFrames), 22050.0, 3000.0) << container;
+  }
 }
 
 TEST(FfmpegMovie, SoundOnlyAndPictureOnlyMovies) {
