@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
+#include "host/ffmpeg/ffmpeg_movie.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
-#include "host/ffmpeg/ffmpeg_movie.h"
 #include "host/sdl/freetype_faces.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"

@@ -97,6 +97,16 @@ TEST(Movies, TheMovieTagPlaysItsFileAndTheEndGoesOnWithTheScript) {
   EXPECT_EQ(m.fake.window.picture[0] & 0x00FFFFFFu, 0u);  // black, the empty scene
 }
 
+TEST(Movies, APathOfAnyLengthPlays) {
+  Movies m;
+  const std::string folder(120, 'f');  // three of them: a path far past 260 characters
+  m.folder.Write(folder + "/" + folder + "/" + folder + "/Long.mpg", std::string("long"));
+  ASSERT_TRUE(m.Start());
+  m.g().PlayMovie(folder + "\\" + folder + "\\" + folder + "\\long.MPG");
+  EXPECT_EQ(m.fake.movies.opened, std::vector<std::string>{"long"});
+  EXPECT_TRUE(m.PlayUntil([&] { return m.Shows(0xFF000001u); }));
+}
+
 TEST(Movies, WithoutAScriptTheEndOfAMovieLeadsToTheTitle) {
   Movies m;
   m.folder.Write("op.mpg", std::string("op"));

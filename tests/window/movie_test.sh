@@ -9,7 +9,13 @@ demo=$2
 shots=$3
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/game_window.sh"
-stop_games() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true; }
+# The game is waited for: the next test's server may get the same display, and a game still
+# on its way out would take the next game for a second copy of itself.
+stop_games() {
+  [ -n "${pid:-}" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 mkdir -p "$shots"
 # What the game plays, written to a file at the pace of a real device.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
