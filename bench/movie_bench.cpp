@@ -60,7 +60,8 @@ class Pictures {
 };
 
 void Report(benchmark::State& state) {
-  state.counters["pictures_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double pictures = static_cast<double>(state.iterations());
+  state.counters["pictures_per_s"] = benchmark::Counter(pictures, benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kW * kH * 4);
 }
 

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace moviewriter {
@@ -65,6 +66,13 @@ bool Writer::Open(Encoder& e, AVCodecContext* c) {
   e.stream = avformat_new_stream(out_, nullptr);
   if (!e.stream || avcodec_parameters_from_context(e.stream->codecpar, c) < 0) return false;
   e.stream->time_base = c->time_base;
+  // The encoder's buffer sizes go with the stream: the program stream's muxer sizes its
+  // buffers by them.
+  for (int i = 0; i < c->nb_coded_side_data; ++i) {
+    const AVPacketSideData& d = c->coded_side_data[i];
+    std::uint8_t* copy = av_stream_new_side_data(e.stream, d.type, d.size);
+    if (copy) std::memcpy(copy, d.data, d.size);
+  }
   return true;
 }
 
@@ -80,6 +88,7 @@ bool Writer::OpenVideo() {
   c->rc_buffer_size = 4000000;
   c->rc_max_rate = 6000000;
   c->gop_size = 12;
+  c->thread_count = 0;  // slices on every core
   video_.count = spec_.pictures;
   rgb_.resize(static_cast<std::size_t>(spec_.width) * spec_.height);
   return Open(video_, c);

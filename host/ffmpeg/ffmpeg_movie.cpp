@@ -116,6 +116,8 @@ class FfmpegMovieSource final : public IMovieSource {
   AVPacket* NextPacket(Stream& stream);
   std::int64_t FrameTimeUs(Stream& stream, std::int64_t durationUs);
   bool ConvertPicture(std::uint32_t* pixels);
+  // The resampler made (again) for the frame's sound format; false when it cannot be.
+  bool FollowSoundFormat();
   bool ConvertSound(std::vector<std::int16_t>* samples);
 
   std::unique_ptr<IMovieInput> input_;
@@ -204,8 +206,10 @@ bool FfmpegMovieSource::Open(std::string* error) {
     *error = "no picture or sound that can be decoded";
     return false;
   }
-  for (unsigned i = 0; i < format_->nb_streams; ++i)
-    if (static_cast<int>(i) != video_.index && static_cast<int>(i) != audio_.index) format_->streams[i]->discard = AVDISCARD_ALL;
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    const int index = static_cast<int>(i);
+    if (index != video_.index && index != audio_.index) format_->streams[i]->discard = AVDISCARD_ALL;
+  }
   if (format_->start_time != AV_NOPTS_VALUE) originUs_ = std::clamp(format_->start_time, -kTimeLimitUs, kTimeLimitUs);
   return true;
 }
@@ -284,37 +288,39 @@ MovieRead FfmpegMovieSource::ReadPicture(std::uint32_t* pixels, std::int64_t* ti
   return converted ? MovieRead::kOk : MovieRead::kError;
 }
 
-bool FfmpegMovieSource::ConvertSound(std::vector<std::int16_t>* samples) {
+bool FfmpegMovieSource::FollowSoundFormat() {
   AVChannelLayout in{};
   if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
   else if (av_channel_layout_copy(&in, &frame_->ch_layout) < 0) return false;
-  if (in.nb_channels < 1 || in.nb_channels > 32 || frame_->sample_rate < 1000 || frame_->sample_rate > 768000) {
+  const bool same = resampler_ && av_channel_layout_compare(&in, &resamplerLayout_) == 0 &&
+                    frame_->sample_rate == resamplerRate_ && frame_->format == resamplerFormat_;
+  if (same || in.nb_channels < 1 || in.nb_channels > 32 || frame_->sample_rate < 1000 || frame_->sample_rate > 768000) {
     av_channel_layout_uninit(&in);
+    return same;
+  }
+  swr_free(&resampler_);
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, 44100, &in,
+                          static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr) < 0 ||
+      swr_init(resampler_) < 0) {
+    av_channel_layout_uninit(&in);
+    swr_free(&resampler_);
     return false;
   }
-  // The resampler follows the stream when its format changes.
-  if (!resampler_ || av_channel_layout_compare(&in, &resamplerLayout_) != 0 || frame_->sample_rate != resamplerRate_ ||
-      frame_->format != resamplerFormat_) {
-    swr_free(&resampler_);
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, 44100, &in,
-                            static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0) {
-      av_channel_layout_uninit(&in);
-      swr_free(&resampler_);
-      return false;
-    }
-    av_channel_layout_uninit(&resamplerLayout_);
-    resamplerLayout_ = in;
-    resamplerRate_ = frame_->sample_rate;
-    resamplerFormat_ = frame_->format;
-  } else {
-    av_channel_layout_uninit(&in);
-  }
+  av_channel_layout_uninit(&resamplerLayout_);
+  resamplerLayout_ = in;
+  resamplerRate_ = frame_->sample_rate;
+  resamplerFormat_ = frame_->format;
+  return true;
+}
+
+bool FfmpegMovieSource::ConvertSound(std::vector<std::int16_t>* samples) {
+  if (!FollowSoundFormat()) return false;
   const int room = std::clamp(swr_get_out_samples(resampler_, frame_->nb_samples), 0, kMaxSoundFrames);
   samples->resize(static_cast<std::size_t>(room) * 2);
   std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples->data())};
-  const int n = swr_convert(resampler_, out, room, const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+  const auto** in = const_cast<const std::uint8_t**>(frame_->extended_data);
+  const int n = swr_convert(resampler_, out, room, in, frame_->nb_samples);
   if (n < 0) return false;
   samples->resize(static_cast<std::size_t>(n) * 2);
   return true;

@@ -24,7 +24,8 @@ using host::FakeMovieScript;
 // scenarios; the movies it opens play the decoder's script.
 struct Movies {
   explicit Movies(const std::string& settings = "", FakeMovieScript script = FakeMovieScript::Steady(30, 30, false)) {
-    folder.Write("system", BuildArchive({{"setting.csv", test::Bytes(cp932::FromUtf8("項目,パラメータ\r\n" + settings))}}));
+    const std::string csv = cp932::FromUtf8("項目,パラメータ\r\n" + settings);
+    folder.Write("system", BuildArchive({{"setting.csv", test::Bytes(csv)}}));
     fake.movies.script = std::move(script);
     frame = std::make_unique<CMainFrame>(fake.host);
   }

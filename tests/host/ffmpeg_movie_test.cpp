@@ -34,7 +34,8 @@ std::vector<std::uint8_t> MakeMovie(int pictures, double seconds, const char* co
   return file;
 }
 
-std::unique_ptr<host::IMovieSource> Open(std::vector<std::uint8_t> bytes, int w = 80, int h = 60, std::string* error = nullptr) {
+std::unique_ptr<host::IMovieSource> Open(std::vector<std::uint8_t> bytes, int w = 80, int h = 60,
+                                         std::string* error = nullptr) {
   host::FfmpegMovieDecoder decoder;
   return decoder.Open(host::MovieInputFromBytes(std::move(bytes)), w, h, error);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/movie_writer.h"
@@ -35,6 +36,18 @@ std::uint32_t Pack(Rgb c) {
   return 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
+// Runs row(y) for every row of the picture, the rows shared out among the machine's cores.
+template <typename Row>
+void EachRow(const Row& row) {
+  const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back([&, w] {
+      for (int y = w; y < kHeight; y += workers) row(y);
+    });
+  for (std::thread& t : threads) t.join();
+}
+
 double Smooth(double edge0, double edge1, double x) {
   const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
   return t * t * (3 - 2 * t);
@@ -47,9 +60,21 @@ double Fog(double x, double y, double t) {
   return 0.5 + 0.3 * f;
 }
 
-// The hill and the office on it, as a height above the bottom of the picture at x.
-bool Silhouette(double x, double y) {
-  const double hill = 430 + 60 * std::cos((x - 520) / 260.0);
+double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// The top of the hill at column x.
+double HillTop(int x) {
+  static const std::vector<double> tops = [] {
+    std::vector<double> t(kWidth);
+    for (int i = 0; i < kWidth; ++i) t[static_cast<std::size_t>(i)] = 430 + 60 * std::cos((i - 520) / 260.0);
+    return t;
+  }();
+  return tops[static_cast<std::size_t>(x)];
+}
+
+// The hill and the office on it.
+bool Silhouette(int x, double y) {
+  const double hill = HillTop(x);
   const bool office = x > 470 && x < 590 && y > hill - 90;
   const bool roof = x > 455 && x < 605 && y > hill - 90 - (75 - std::abs(x - 530)) * 0.45 && y < hill - 80;
   return y > hill || office || roof;
@@ -60,24 +85,25 @@ void DrawOpening(int frame, std::uint32_t* pixels) {
   const double fade = Smooth(0.0, 1.0, t) * (1.0 - Smooth(5.0, 6.0, t));
   const double moonX = 180 + 40 * t, moonY = 260 - 28 * t;
   const double lensX = -150 + 190 * t, lensY = 330 - 20 * std::sin(t * 1.3);
-  for (int y = 0; y < kHeight; ++y) {
+  EachRow([&](int y) {
     const Rgb sky = Mix(Rgb{0.04, 0.05, 0.16}, Rgb{0.25, 0.16, 0.32}, y / static_cast<double>(kHeight));
     for (int x = 0; x < kWidth; ++x) {
       Rgb c = sky;
-      const double moon = std::hypot(x - moonX, y - moonY);
+      const double moon = Distance(x - moonX, y - moonY);
       c = Mix(c, Rgb{0.95, 0.93, 0.80}, Smooth(46, 40, moon) + 0.25 * Smooth(140, 40, moon));
       if (Silhouette(x, y)) c = Rgb{0.02, 0.02, 0.05};
-      const double hill = 430 + 60 * std::cos((x - 520) / 260.0);
+      const double hill = HillTop(x);
       if (x > 505 && x < 530 && y > hill - 70 && y < hill - 45) c = Rgb{0.95, 0.75, 0.35};  // the lit window
-      c = Mix(c, Rgb{0.55, 0.58, 0.68}, 0.35 * Fog(x, y, t) * Smooth(250, 600, y));
-      const double lens = std::hypot(x - lensX, y - lensY);
+      if (y > 250) c = Mix(c, Rgb{0.55, 0.58, 0.68}, 0.35 * Fog(x, y, t) * Smooth(250, 600, y));
+      const double lens = Distance(x - lensX, y - lensY);
       if (lens < 95) c = Mix(c, Rgb{c.r * 1.6 + 0.05, c.g * 1.6 + 0.05, c.b * 1.4 + 0.05}, 0.8);
       if (lens >= 95 && lens < 103) c = Rgb{0.70, 0.60, 0.35};  // its brass rim
-      const double along = ((x - lensX) + (y - lensY)) / std::sqrt(2.0), across = ((x - lensX) - (y - lensY)) / std::sqrt(2.0);
+      const double along = ((x - lensX) + (y - lensY)) / std::sqrt(2.0);
+      const double across = ((x - lensX) - (y - lensY)) / std::sqrt(2.0);
       if (along > 103 && along < 200 && std::abs(across) < 9) c = Rgb{0.28, 0.16, 0.08};  // and its handle
       pixels[static_cast<std::size_t>(y) * kWidth + x] = Pack(Mix(Rgb{0, 0, 0}, c, fade));
     }
-  }
+  });
 }
 
 // Rain streaks: a fixed field of drops falling with time; the lightning at 1.2 s.
@@ -85,10 +111,10 @@ void DrawClip(int frame, std::uint32_t* pixels) {
   const double t = frame / static_cast<double>(kFps);
   const double flash = t > 1.2 ? std::exp(-(t - 1.2) * 6.0) * (t < 1.27 || t > 1.33 ? 1.0 : 0.4) : 0.0;
   std::vector<Rgb> picture(static_cast<std::size_t>(kWidth) * kHeight);
-  for (int y = 0; y < kHeight; ++y)
+  EachRow([&](int y) {
     for (int x = 0; x < kWidth; ++x) {
       Rgb c = Mix(Rgb{0.03, 0.04, 0.09}, Rgb{0.08, 0.09, 0.14}, y / static_cast<double>(kHeight));
-      const double lamp = std::hypot(x - 610, y - 250);
+      const double lamp = Distance(x - 610, y - 250);
       c = Mix(c, Rgb{0.85, 0.70, 0.40}, 0.6 * Smooth(160, 8, lamp));
       if (y > 470) c = Mix(c, Rgb{0.10, 0.10, 0.13}, 0.8);                            // the street
       if (x > 60 && x < 230 && y > 180 && y < 470) c = Mix(c, Rgb{0.01, 0.01, 0.02}, 0.9);  // a house
@@ -97,6 +123,7 @@ void DrawClip(int frame, std::uint32_t* pixels) {
       if (x > 605 && x < 615 && y > 262 && y < 480) c = Rgb{0.05, 0.05, 0.06};           // the lamp post
       picture[static_cast<std::size_t>(y) * kWidth + x] = Mix(c, Rgb{0.85, 0.88, 1.0}, flash * 0.8);
     }
+  });
   std::mt19937 drops(7);
   for (int i = 0; i < 700; ++i) {
     const double x0 = drops() % 900, speed = 900 + drops() % 500, phase = drops() % 1000;
@@ -113,17 +140,21 @@ void DrawClip(int frame, std::uint32_t* pixels) {
     double x = 330;
     for (int y = 0; y < 420; ++y) {
       x += static_cast<int>(bolt() % 5) - 2;
-      for (int d = -2; d <= 2; ++d)
-        if (x + d >= 0 && x + d < kWidth) picture[static_cast<std::size_t>(y) * kWidth + static_cast<int>(x) + d] = Rgb{1, 1, 1};
+      for (int d = -2; d <= 2; ++d) {
+        const int at = static_cast<int>(x) + d;
+        if (at >= 0 && at < kWidth) picture[static_cast<std::size_t>(y) * kWidth + at] = Rgb{1, 1, 1};
+      }
     }
   }
   // The office window the rain is seen through: its frame and its cross.
-  for (int y = 0; y < kHeight; ++y)
+  EachRow([&](int y) {
     for (int x = 0; x < kWidth; ++x) {
       const bool frame = x < 36 || x >= kWidth - 36 || y < 36 || y >= kHeight - 36 || std::abs(x - kWidth / 2) < 7 ||
                          std::abs(y - kHeight / 2 + 40) < 7;
-      if (frame) picture[static_cast<std::size_t>(y) * kWidth + x] = Mix(Rgb{0.16, 0.09, 0.05}, Rgb{0.5, 0.45, 0.4}, flash * 0.5);
+      const Rgb wood = Mix(Rgb{0.16, 0.09, 0.05}, Rgb{0.5, 0.45, 0.4}, flash * 0.5);
+      if (frame) picture[static_cast<std::size_t>(y) * kWidth + x] = wood;
     }
+  });
   for (std::size_t i = 0; i < picture.size(); ++i) pixels[i] = Pack(picture[i]);
 }
 
