@@ -14,6 +14,7 @@
 #include "game/modal_layer.h"
 #include "game/modes.h"
 #include "game/notice_state.h"
+#include "game/movie_state.h"
 #include "game/render_state.h"
 #include "game/save_state.h"
 #include "game/script_state.h"
@@ -278,9 +279,21 @@ class CGame : public CDisplay, public CVariableStore {
   void RestoreScreenEffect(int effect, std::uint32_t colour, int place, int level);
   // A loaded game's layer picture, shown at once without a transition; invalid layers ignored.
   void SetLayerImage(int layer, std::unique_ptr<CAnimation> image);
-  // MOVIE: movies do not play yet; the script goes on at once.
-  void PlayMovie(const std::string& path);
   // -- end of render pass
+
+  // Movies (game_movie.cpp). The player is made on entering MODE_MOVIE and released on leaving
+  // it; the movie tick uploads the picture due into the window; the movie's end comes back
+  // through the event pump and decides, once.
+  bool CreateMovieGraph();  // false when the machine decodes no movies
+  void ReleaseMovieGraph();
+  // MOVIE: a file of the extension PSS (any case) is passed over; otherwise MODE_MOVIE, and the
+  // file plays when it can be opened (the mode stays until a decide when it cannot).
+  void PlayMovie(const std::string& path);
+  // The movie of the setting "オープニングムービー"; false when there is none (or it is a PSS).
+  bool PlayOpeningMovie();
+  void StepMovie();  // the movie tick
+  void OnMovieEnd(std::uint32_t movie);
+  const MovieState& Movie() const { return movie_; }
 
   // The hero's names and the name tokens (game_name_tokens.cpp). With the setting "姓名入力"
   // "あり" the tokens "主人公の苗字", "主人公の名前" and "【主人公の名前】" stand for the hero's
@@ -630,5 +643,6 @@ class CGame : public CDisplay, public CVariableStore {
   HeroNames hero_;  // from the name entry or a loaded save until the next name entry
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};
-  CSoundChannels sound_{soundAnswers_};  // declared last: its worker stops first
+  CSoundChannels sound_{soundAnswers_};  // its worker stops before the rest goes
+  MovieState movie_;  // after the sound: the movie leaves the mixer before the mixer goes
 };

@@ -10,7 +10,8 @@ void CGame::Decide() {
   // The rest of the text, or the wait, is cut short.
   if (modes_.mode == MODE_TEXT || (modes_.waitLength != 0 && GetSetting("ウェイトのキャンセル"_sj, "") == "あり"_sj))
     waits_.waitCancelled = true;
-  if (message_.hidden) return;  // the click shows the window again first
+  // The click shows a hidden window again first; a movie covers the window and ends anyway.
+  if (message_.hidden && modes_.mode != MODE_MOVIE) return;
   if (script_.demo && !script_.demoSkipLabel.empty()) {
     // A click during a demo with a skip label leaves it for the label.
     ClearMessage(false);

@@ -134,10 +134,11 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   }
   // While skipping, a click only stops it.
   if (StopSkippingByClick()) return;
-  // The message window's command buttons take the click.
-  if (!message_.hidden && message_.visible && RunWindowButton(x, y)) return;
+  // The message window's command buttons take the click; a movie covers the window.
+  const bool windowShown = modes_.mode != MODE_MOVIE;
+  if (windowShown && !message_.hidden && message_.visible && RunWindowButton(x, y)) return;
   // A hidden window: the click only shows it again.
-  if (message_.hidden) {
+  if (windowShown && message_.hidden) {
     MarkAllDirty();
     message_.hidden = false;
     return;

@@ -198,5 +198,3 @@ void CGame::SetLayerImage(int layer, std::unique_ptr<CAnimation> image) {
   layers_.current[layer] = std::move(image);
   MarkAllDirty();
 }
-
-void CGame::PlayMovie(const std::string& path) {}

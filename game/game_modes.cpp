@@ -18,6 +18,11 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
 void CGame::SetMode(GameMode mode) {
   const GameMode old = modes_.mode;
   if (old == MODE_TRANSITION_IN) SetEffect(0);
+  if (old == MODE_MOVIE) {
+    ReleaseMovieGraph();
+    ResetFrameClock();
+    MarkAllDirty();  // the window shows the movie's last picture
+  }
   // Every time the map is left, one action point is spent.
   if (old == MODE_MAP && settings_.apMode) SetInt("AP", std::max(GetInt("AP"), 1) - 1);
   SetTask(nullptr);
@@ -33,6 +38,7 @@ void CGame::SetMode(GameMode mode) {
   if (mode == MODE_MAP)
     SetTask(CreateMapScreen(*this, script_.name, MapLayoutName(settings_, script_.date, GetInt("MAP")), script_.mapBgm,
                             script_.mapJump != 0));
+  if (mode == MODE_MOVIE) CreateMovieGraph();
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);

@@ -227,13 +227,17 @@ void CGame::StartFirstScript() {
 }
 
 int CGame::EndGame() {
+  const bool opening = script_.openingScript;
   Retire(script_, std::move(script_.document));
   script_.name.clear();
   for (ScriptFrame& f : script_.callStack) Retire(script_, std::move(f.document));
   script_.callStack.clear();
   TearDown();
-  // No opening movie and no replay yet: every end leads to the title.
-  SetMode(MODE_TITLE);
+  // The opening movie follows the opening script; its end leads to the title. Until the logo
+  // screen exists (it plays the movie after the logos), the game it stands in for plays it at
+  // its end. No replay yet.
+  const bool openingMovie = opening || GetSetting("オープニングスクリプト"_sj, "").empty();
+  if (!openingMovie || !PlayOpeningMovie()) SetMode(MODE_TITLE);
   return 0;
 }
 

@@ -33,4 +33,7 @@ void CGame::StartSound() {
   for (int c = 0; c < CHANNEL_COUNT; ++c) ApplyChannelVolume(c);
 }
 
-void CGame::StopSound() { sound_.StopSound(); }
+void CGame::StopSound() {
+  ReleaseMovieGraph();  // its sound plays through the device that goes now
+  sound_.StopSound();
+}

@@ -14,7 +14,8 @@ int CGame::FrameDifference(std::uint64_t earlier, std::uint64_t later) {
 
 bool CGame::Tick(int x, int y) {
   DispatchScope dispatch(*this);
-  if (clock_.paused || !IsActive() || !IsDisplayReady()) return false;
+  // A movie plays on while the window is in the background.
+  if ((clock_.paused && modes_.mode != MODE_MOVIE) || !IsActive() || !IsDisplayReady()) return false;
   const std::uint64_t now = host_.clock->NowMs();
   const int frames = FrameDifference(clock_.previousTick, now);
   if (frames == 0) {
@@ -26,6 +27,7 @@ bool CGame::Tick(int x, int y) {
   clock_.previousTick = now;
   sound_.StepFades(frames);
   StepNotice(frames);
+  StepMovie();
   if (modes_.mode == MODE_MOVIE) return true;
   Update(frames, x, y);
   AnimateLayers(frames);
@@ -52,7 +54,11 @@ void CGame::Redraw(int x, int y) {
   Present();
 }
 
-void CGame::SetPaused(bool paused) { clock_.paused = paused; }
+void CGame::SetPaused(bool paused) {
+  clock_.paused = paused;
+  // The focus coming back to the full screen ends a movie.
+  if (!paused && modes_.mode == MODE_MOVIE && !IsWindowed()) Decide();
+}
 
 int CGame::ResetFrameClock() {
   const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;

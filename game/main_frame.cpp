@@ -92,6 +92,8 @@ void CMainFrame::OnSize(host::SizeType type) {
   game_.SetActive(type != host::SizeType::kMinimized && type != host::SizeType::kMaxHide);
 }
 
+void CMainFrame::OnMovieEnd(std::uint32_t movie) { game_.OnMovieEnd(movie); }
+
 void CMainFrame::OnTerminate() {
   closeWithoutAsking_ = true;
   OnClose();

@@ -43,6 +43,7 @@ class CMainFrame final : public host::IWindowEvents {
   void OnSize(host::SizeType type) override;
   void OnClose() override;
   void OnTerminate() override;
+  void OnMovieEnd(std::uint32_t movie) override;
 
  private:
   void CursorPosition(int* x, int* y) const;

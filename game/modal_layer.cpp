@@ -47,6 +47,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
     game_.MarkDirtyTable(pending_);
     if (terminateAfterwards_) game_.Host().events->PostTerminate();
     else if (closeAfterwards_) game_.Host().events->PostClose();
+    for (std::uint32_t movie : movieEnds_) game_.Host().events->PostMovieEnd(movie);
   }
 
   // Input goes to the element while it is open; what arrives after its answer is dropped.
@@ -93,6 +94,8 @@ class CModalLayer::Session final : public host::IWindowEvents {
     if (Open()) element_.OnCloseRequest();
     terminateAfterwards_ = true;
   }
+  // A movie that ends under the element ends once the element has closed.
+  void OnMovieEnd(std::uint32_t movie) override { movieEnds_.push_back(movie); }
 
   // The key whose press ended the element, 0 when something else did.
   int ClosingKey() const { return closingKey_; }
@@ -135,6 +138,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
   bool closeAfterwards_ = false;
   bool terminateAfterwards_ = false;
   int closingKey_ = 0;
+  std::vector<std::uint32_t> movieEnds_;
 };
 
 bool CModalLayer::CanShow() const {

@@ -10,6 +10,7 @@ namespace host {
 
 class IAudioOutput;  // host/audio.h
 class IFontFaces;    // host/font_faces.h
+class IMovieDecoder; // host/movie.h
 
 // Mouse-message flags, as the engine's handlers receive them.
 enum MouseFlags : std::uint32_t {
@@ -69,6 +70,8 @@ class IWindowEvents {
   // once it was committed or cancelled) with its caret as a byte offset into it.
   virtual void OnTextInput(std::string_view cp932Text) {}
   virtual void OnTextComposition(std::string_view cp932Text, int caret) {}
+  // The movie numbered 'movie' has played to its end (posted by the game through the pump).
+  virtual void OnMovieEnd(std::uint32_t movie) {}
 };
 
 // Monotonic milliseconds and sleeping.
@@ -129,6 +132,8 @@ class IEventPump {
   virtual void PostClose() = 0;
   // Queues a stop request (OnTerminate); safe from any thread.
   virtual void PostTerminate() = 0;
+  // Queues the end of a movie (OnMovieEnd with its number).
+  virtual void PostMovieEnd(std::uint32_t movie) = 0;
 };
 
 enum class MessageBoxButtons { kOk, kYesNo };
@@ -175,6 +180,7 @@ struct Host {
   IAudioOutput* audio = nullptr;
   IFontFaces* fonts = nullptr;
   ITextInput* textInput = nullptr;
+  IMovieDecoder* movies = nullptr;
 };
 
 }  // namespace host

@@ -124,6 +124,8 @@ class CSoundChannels {
   std::recursive_mutex& SoundLock() { return lock_; }
   const SoundChannel& Channel(int channel) const { return channels_[static_cast<std::size_t>(channel)]; }
   bool HasDevice() const { return device_ != nullptr; }
+  // The mixer, for sounds that are not the channels' (a movie's); null before StartSound.
+  CSoundDevice* Device() const { return device_.get(); }
 
   // Channel -> looping file last started on it (saved with a game).
   const std::map<int, std::string>& LoopingFiles() const { return loopingFiles_; }

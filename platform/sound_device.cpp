@@ -19,13 +19,13 @@ void CSoundEvent::Signal() {
 
 namespace {
 constexpr std::uint32_t kMaxBufferBytes = 64u << 20;
+}  // namespace
 
-std::int32_t GainOf(int centibels) {
+std::int32_t GainOfCentibels(int centibels) {
   if (centibels <= kVolumeMin) return 0;
   if (centibels >= 0) return 1 << 16;
   return static_cast<std::int32_t>(std::lround(std::pow(10.0, centibels / 2000.0) * 65536.0));
 }
-}  // namespace
 
 CMixBuffer::CMixBuffer(CSoundDevice* device, const SoundFormat& format, std::uint32_t size, std::uint32_t flags)
     : device_(device), format_(format), size_(size), flags_(flags), frames_(size / format.blockAlign),
@@ -92,7 +92,7 @@ SoundResult CMixBuffer::SetVolume(int centibels) {
   if ((flags_ & kBufferCtrlVolume) == 0) return SoundResult::kFail;
   if (centibels < kVolumeMin || centibels > 0) return SoundResult::kInvalidArg;
   volume_.store(centibels);
-  gain_.store(GainOf(centibels), std::memory_order_release);
+  gain_.store(GainOfCentibels(centibels), std::memory_order_release);
   return SoundResult::kOk;
 }
 
@@ -106,7 +106,9 @@ SoundResult CMixBuffer::SetNotificationPositions(const std::vector<std::uint32_t
   return SoundResult::kOk;
 }
 
-void CMixBuffer::MixInto(std::int32_t* acc, std::size_t frames, std::uint64_t step) {
+bool CMixBuffer::MixInto(std::int32_t* acc, std::size_t frames, int outputRate) {
+  const std::uint64_t step =
+      (static_cast<std::uint64_t>(format_.samplesPerSec) << 32) / static_cast<std::uint64_t>(outputRate);
   (void)published_.load(std::memory_order_acquire);  // sees every byte written before Unlock
   const std::uint8_t* data = data_.get();
   const std::uint64_t end = static_cast<std::uint64_t>(frames_) << 32;
@@ -162,6 +164,7 @@ void CMixBuffer::MixInto(std::int32_t* acc, std::size_t frames, std::uint64_t st
     }
   }
   if (stopped) playing_.store(false, std::memory_order_release);
+  return IsPlaying();
 }
 
 // ---- CSoundDevice ----
@@ -218,17 +221,17 @@ SoundResult CSoundDevice::CreateStream(std::unique_ptr<CSoundStream>* out, std::
   return SoundResult::kOk;
 }
 
-bool CSoundDevice::AddVoice(CMixBuffer* buffer) {
+bool CSoundDevice::AddVoice(CMixVoice* voice) {
   for (std::size_t i = 0; i < voiceCount_; ++i)
-    if (voices_[i] == buffer) return true;
+    if (voices_[i] == voice) return true;
   if (voiceCount_ == kMaxVoices) return false;
-  voices_[voiceCount_++] = buffer;
+  voices_[voiceCount_++] = voice;
   return true;
 }
 
-void CSoundDevice::RemoveVoice(CMixBuffer* buffer) {
+void CSoundDevice::RemoveVoice(CMixVoice* voice) {
   for (std::size_t i = 0; i < voiceCount_; ++i) {
-    if (voices_[i] == buffer) {
+    if (voices_[i] == voice) {
       voices_[i] = voices_[--voiceCount_];
       voices_[voiceCount_] = nullptr;
       return;
@@ -244,10 +247,7 @@ void CSoundDevice::Mix(std::int16_t* out, std::size_t frames) {
     std::size_t n = std::min(kChunk, frames - done);
     std::memset(acc, 0, n * 2 * sizeof(std::int32_t));
     for (std::size_t v = 0; v < voiceCount_;) {
-      CMixBuffer* b = voices_[v];
-      std::uint64_t step = (static_cast<std::uint64_t>(b->format_.samplesPerSec) << 32) / static_cast<std::uint64_t>(rate_);
-      b->MixInto(acc, n, step);
-      if (!b->IsPlaying()) {
+      if (!voices_[v]->MixInto(acc, n, rate_)) {
         voices_[v] = voices_[--voiceCount_];  // a one-shot buffer ended
         voices_[voiceCount_] = nullptr;
       } else {

@@ -46,11 +46,26 @@ constexpr int kVolumeMin = -10000;  // hundredths of a decibel: silence
 
 class CSoundDevice;
 
+// The gain (Q16 amplitude) of a volume in hundredths of a decibel: 0 at kVolumeMin and below.
+std::int32_t GainOfCentibels(int centibels);
+
+// What the mixer plays: a buffer of PCM, or a ring fed while it plays (platform/mix_ring.h).
+class CMixVoice {
+ public:
+  virtual ~CMixVoice() = default;
+
+ protected:
+  friend class CSoundDevice;
+  // Audio thread, under the device's mix lock: adds frames of the voice into acc (stereo, at
+  // the output's rate). False once the voice has ended: it leaves the mixer.
+  virtual bool MixInto(std::int32_t* acc, std::size_t frames, int outputRate) = 0;
+};
+
 // One PCM ring that the mixer plays. The owner writes into it between Lock and Unlock, behind the
 // play cursor; the audio thread only reads it.
-class CMixBuffer {
+class CMixBuffer final : public CMixVoice {
  public:
-  ~CMixBuffer();
+  ~CMixBuffer() override;
   CMixBuffer(const CMixBuffer&) = delete;
   CMixBuffer& operator=(const CMixBuffer&) = delete;
 
@@ -78,8 +93,7 @@ class CMixBuffer {
  private:
   friend class CSoundDevice;
   CMixBuffer(CSoundDevice* device, const SoundFormat& format, std::uint32_t size, std::uint32_t flags);
-  // Audio thread, under the device's mix lock: adds frames of this buffer into acc (stereo).
-  void MixInto(std::int32_t* acc, std::size_t frames, std::uint64_t step);
+  bool MixInto(std::int32_t* acc, std::size_t frames, int outputRate) override;
 
   CSoundDevice* device_;
   SoundFormat format_;
@@ -123,15 +137,16 @@ class CSoundDevice final : public host::IAudioSource {
 
  private:
   friend class CMixBuffer;
-  bool AddVoice(CMixBuffer* buffer);     // under mixLock_
-  void RemoveVoice(CMixBuffer* buffer);  // under mixLock_
+  friend class CMixRing;
+  bool AddVoice(CMixVoice* voice);     // under mixLock_
+  void RemoveVoice(CMixVoice* voice);  // under mixLock_
 
   host::IAudioOutput* output_ = nullptr;
   int rate_ = host::kAudioRate;
   // Held by the audio thread while it mixes and by play, stop and cursor changes: short, and
   // never the game's sound lock.
   std::mutex mixLock_;
-  std::array<CMixBuffer*, kMaxVoices> voices_{};
+  std::array<CMixVoice*, kMaxVoices> voices_{};
   std::size_t voiceCount_ = 0;
 };
 

@@ -72,6 +72,7 @@ FakeHost::FakeHost() {
   host.audio = &audio;
   host.fonts = &fonts;
   host.textInput = &textInput;
+  host.movies = &movies;
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // A machine for the tests: a clock they advance, a window that records what it shows, events
-// they queue, message boxes with scripted answers.
+// they queue, message boxes with scripted answers, movies that play a script.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "host/fake/fake_audio.h"
 #include "host/fake/fake_fonts.h"
+#include "host/fake/fake_movies.h"
 #include "host/host.h"
 
 namespace host {
@@ -100,6 +101,9 @@ class FakeEventPump final : public IEventPump {
   void PostTerminate() override {
     queue.push_back([](IWindowEvents& t) { t.OnTerminate(); });
   }
+  void PostMovieEnd(std::uint32_t movie) override {
+    queue.push_back([movie](IWindowEvents& t) { t.OnMovieEnd(movie); });
+  }
   void Push(Event e) { queue.push_back(std::move(e)); }
 
   std::deque<Event> queue;
@@ -172,6 +176,7 @@ struct FakeHost {
   FakeAudioOutput audio;
   FakeFontFaces fonts;
   FakeTextInput textInput;
+  FakeMovieDecoder movies;
   Host host;
 };
 

@@ -85,6 +85,14 @@ void SdlEventPump::PostTerminate() {
   SDL_PushEvent(&e);
 }
 
+void SdlEventPump::PostMovieEnd(std::uint32_t movie) {
+  SDL_Event e{};
+  e.type = userEvent_;
+  e.user.code = 3;
+  e.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(movie));
+  SDL_PushEvent(&e);
+}
+
 void SdlEventPump::PostRaise() {
   SDL_Event e{};
   e.type = userEvent_;
@@ -122,6 +130,8 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
   if (e.type == userEvent_) {
     if (e.user.code == 0) target.OnClose();
     else if (e.user.code == 2) target.OnTerminate();
+    else if (e.user.code == 3)
+      target.OnMovieEnd(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(e.user.data1)));
     else window_.Raise();
     return;
   }

@@ -19,6 +19,7 @@ class SdlEventPump final : public IEventPump {
   void WaitAndDispatch(IWindowEvents& target) override;
   void PostClose() override;
   void PostTerminate() override;
+  void PostMovieEnd(std::uint32_t movie) override;
   // Queues a request to raise the window; safe from any thread.
   void PostRaise();
   // Delivers one SDL event.
@@ -28,7 +29,7 @@ class SdlEventPump final : public IEventPump {
   std::uint32_t MouseFlags() const;
 
   SdlWindow& window_;
-  std::uint32_t userEvent_;  // code 0: close, 1: raise, 2: terminate
+  std::uint32_t userEvent_;  // code 0: close, 1: raise, 2: terminate, 3: a movie's end
   // The mouse buttons (kMouseLeft, ...) and the SDL modifier keys as the events delivered so far
   // left them.
   std::uint32_t buttons_ = 0;

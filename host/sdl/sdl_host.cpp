@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "host/ffmpeg/ffmpeg_movie.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
@@ -65,6 +66,7 @@ struct SdlHost::Parts {
   SdlAudioOutput audio;
   FreeTypeFaces fonts;
   SdlTextInput textInput;
+  FfmpegMovieDecoder movies;
 };
 
 SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
@@ -82,6 +84,7 @@ SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
   host_.audio = &parts_->audio;
   host_.fonts = &parts_->fonts;
   host_.textInput = &parts_->textInput;
+  host_.movies = &parts_->movies;
   signals_->Watch([this] { parts_->events.PostTerminate(); });
 }
 

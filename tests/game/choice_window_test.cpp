@@ -29,7 +29,8 @@ TEST(ChoiceWindow, OpensShowsTheOptionsAndLightsTheHoveredOne) {
   while (game.Mode() != MODE_CHOICE && ticks++ < 20000) {
     fake.clock.now += 17;
     game.Tick(0, 0);
-    if (game.Mode() == MODE_CLICK_WAIT || game.Mode() == MODE_PAGE_WAIT) game.OnLButtonDown(host::kMouseLeft, 0, 0);
+    if (game.Mode() == MODE_CLICK_WAIT || game.Mode() == MODE_PAGE_WAIT || game.Mode() == MODE_MOVIE)
+      game.OnLButtonDown(host::kMouseLeft, 0, 0);
   }
   ASSERT_EQ(game.Mode(), MODE_CHOICE);
   ASSERT_GE(game.Choices().size(), 2u);

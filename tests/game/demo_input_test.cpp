@@ -34,7 +34,10 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     int ticks = 0, waits = 0, choices = 0;
     std::set<int> mapTimes;  // each entry of the map comes half an hour later
     bool phoned = false;
-    while ((game.Document() || game.Mode() == MODE_MAP) && ticks < 100000) {
+    int movies = 0;
+    // To the end, through the map (no script runs there) and the opening movie that the end of the
+    // game plays.
+    while ((game.Document() || game.Mode() == MODE_MAP || game.Mode() == MODE_MOVIE) && ticks < 100000) {
       fake.clock.now += 17;
       fake.audio.Pull(750);  // the sound device plays what 17 ms take
       // The mouse stays on the police box; the keys move the pointer.
@@ -44,6 +47,9 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
       if (test::MapScreenOf(game)) mapTimes.insert(game.GameDate().hour * 60 + game.GameDate().minute);
       phoned = phoned || game.HasVariable("phone");
       switch (game.Mode()) {
+        case MODE_MOVIE:
+          ++movies;
+          [[fallthrough]];
         case MODE_CLICK_WAIT:
         case MODE_PAGE_WAIT:
           ++waits;
@@ -72,6 +78,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_EQ(game.Document(), nullptr) << "line " << game.CurrentLine() << ", mode " << game.Mode();
     EXPECT_EQ(game.Mode(), MODE_TITLE);
     EXPECT_GE(choices, 2) << mouse;  // the client's and the warehouse's
+    EXPECT_EQ(movies, 2) << mouse;   // the clip, and the opening movie at the end
     EXPECT_GT(waits, 10) << mouse;
     EXPECT_EQ(mapTimes, (std::set<int>{17 * 60, 17 * 60 + 30, 18 * 60, 18 * 60 + 30})) << mouse;  // and the telephone
     EXPECT_TRUE(phoned) << mouse;

@@ -45,6 +45,8 @@ TEST_P(DemoPlay, ReachesTheEnd) {
       ++clicks;
       for (const auto& [name, value] : path.last) last[name] = g.GetInt(name);
       g.Decide();
+    } else if (g.Mode() == MODE_MOVIE) {
+      g.Decide();  // the clip is clicked through (its file is not in this folder)
     }
   }
   EXPECT_EQ(g.Document(), nullptr) << "stalled at line " << g.CurrentLine();

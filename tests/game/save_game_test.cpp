@@ -30,6 +30,8 @@ struct Demo : test::DemoScenarioGame {
         g().Decide();
       } else if (g().Mode() == MODE_CHOICE) {
         return;
+      } else if (g().Mode() == MODE_MOVIE) {
+        g().Decide();  // the clip is clicked through
       }
     }
   }
