@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backlog_state.h"
 #include "game/detective_state.h"
 #include "game/layer_state.h"
 #include "game/message_state.h"
@@ -130,10 +131,9 @@ class CGame : public CDisplay, public CVariableStore {
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
   void StartSound();
   void StopSound();
+  // A voice the script starts becomes the voice of the page (kept with it in the backlog).
   void PlayAudio(const std::string& path, int channel, bool loop, bool wait, int fadeFrames, int volume,
-                 bool scriptCommand) {
-    sound_.PlayAudio(path, channel, loop, wait, fadeFrames, volume, scriptCommand);
-  }
+                 bool scriptCommand);
   void PlaySe(const std::string& key) { sound_.PlaySe(key); }
   void PlayBgm(const std::string& key) { sound_.PlayBgm(key); }
   void PlaySystemVoice(const std::string& key) { sound_.PlaySystemVoice(key); }
@@ -357,7 +357,10 @@ class CGame : public CDisplay, public CVariableStore {
   void SetSpeaker(const char* name, const char* face1, const char* face2, bool visible);
   void SetWindowStyle(int style);
   TextPoint GetTextPosition() const;
-  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour);
+  // With bounds, only the lines that fit whole below its bottom and the runs that fit whole left
+  // of its right edge are drawn (the backlog's rows).
+  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour,
+                     const Rect* bounds = nullptr);
   void DrawClickWaitIcon(int x, int y);
   Size GetClickWaitIconSize() const;
   // The message window's part of the heads-up display: the window, its faces, name and
@@ -521,6 +524,20 @@ class CGame : public CDisplay, public CVariableStore {
   // A quick save that can be read (a damaged one counts as none).
   bool HasQuickSave();
 
+  // The backlog (game_backlog.cpp): pages stored as they are cleared, the choices taken, and
+  // the layout of its screen; the screen's input and drawing are backlog_screen.cpp.
+  void PushBacklog();
+  void PushChoiceToBacklog(const char* text);
+  // The layout of the style (system\log\bg.scn for 0, bg1.scn for any other) unless it is
+  // loaded already; counts its rows and pulls the first entry back into range. Returns 0.
+  int LoadLogLayout(int style);
+  void ClearBacklog();
+  int BacklogCount() const { return static_cast<int>(backlog_.pages.size()); }
+  const CMessagePage& BacklogEntry(int index) const { return backlog_.pages[static_cast<std::size_t>(index)]; }
+  BacklogState& Backlog() { return backlog_; }
+  const BacklogState& Backlog() const { return backlog_; }
+  CSceneLayout* LogLayout() const { return backlog_.layout.get(); }
+
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
   host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
@@ -636,6 +653,7 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;
+  BacklogState backlog_;
   std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CWindowDialogs>(*this);
   SaveState saves_;
   DetectiveState detective_;

@@ -93,6 +93,7 @@ int CGame::TearDown() {
   waits_.picked = -1;
   notice_ = NoticeState();
   ResetMessageWindow();
+  ClearBacklog();
   ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);
