@@ -73,18 +73,6 @@ TEST(BacklogDrawing, TheDirtySpansAloneRebuildTheFullPictureThroughARunInTheBack
   g.ClearMessage(true);
   t.Fill(12, {6}, {3, 9});  // after the scenario's page: entry 7 of the other style, 4 and 10 voiced
   LongPage(t, 8);
-  int stale = 0, ticks = 0;
-  auto frames = [&](int n, const char* what) {
-    for (int i = 0; i < n; ++i) {
-      t.Tick();
-      const std::vector<std::uint32_t> presented = Picture(g);
-      g.MarkAllDirty();
-      g.Render(t.window().cursorX, t.window().cursorY);
-      if (Picture(g) != presented && stale++ == 0) ADD_FAILURE() << what << ", frame " << i << " left stale pixels";
-      g.ClearDirty();
-      ++ticks;
-    }
-  };
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"the wheel opens it", [&] { t.Move(150, 60), t.Wheel(-1); }},
       {"a row hovered", [&] { t.Move(150, 110); }},
@@ -106,13 +94,8 @@ TEST(BacklogDrawing, TheDirtySpansAloneRebuildTheFullPictureThroughARunInTheBack
       {"the Up key opens it", [&] { t.Key(vk::kUp); }},
       {"Escape closes it", [&] { t.Key(vk::kEscape); }},
   };
-  g.MarkAllDirty();
-  frames(1, "the start");
-  for (const auto& [what, step] : steps) {
-    step();
-    frames(6, what);
-  }
-  EXPECT_EQ(stale, 0) << "over " << ticks << " ticks";
+  int ticks = 0;
+  EXPECT_EQ(t.StaleFrames(steps, 6, &ticks), 0) << "over " << ticks << " ticks";
   EXPECT_EQ(g.OpenScreen(), SCREEN_NONE);
 }
 

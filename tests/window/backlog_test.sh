@@ -18,17 +18,6 @@ rm -rf "$work/game/save"
 demo="$work/game"
 
 click() { xdotool mousemove --window "$id" "$1" "$2" click "${3:-1}"; sleep "${4:-0.8}"; }
-# Pixels that differ between two shots (a little colour noise allowed).
-differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
-settle() {
-  for _ in $(seq 30); do
-    shot settle-a
-    sleep 0.7
-    shot "$1"
-    [ "$(differ settle-a "$1")" -lt 1500 ] && { rm -f "$shots/settle-a.png"; return 0; }
-  done
-  fail "the picture never stood still"
-}
 
 start_game "$work/game.log" "the backlog"
 answer_names "$id" || exit 1
