@@ -71,8 +71,10 @@ int CGame::ResetFrameClock() {
 
 void CGame::Update(int frames, int x, int y) {
   InvalidateWindowButtons(x, y);
-  // Layers in a transition or animating mark what they will change.
+  // Layers in a transition or animating mark what they will change; so does a screen effect.
   InvalidateLayers();
+  if (render_.screen.effect != 0) MarkAllDirty();
+  ++render_.screen.update;
   StepChoiceWindow(frames);
   // While a system screen is open (or the game is paused) only the screens move.
   if (StepSystemScreens(frames)) return;
@@ -84,6 +86,7 @@ void CGame::Update(int frames, int x, int y) {
   } else {
     EndTasklessScreenWait();
   }
+  StepScreenEffect(frames);
   RunScript(frames, x, y);
 }
 
