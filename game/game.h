@@ -176,6 +176,11 @@ class CGame : public CDisplay, public CVariableStore {
   // for the closing lines of blocks).
   void EndPageAtEmptyLine(bool closesBlock);
   void ResetScriptRunner();  // the script position of a torn-down game
+  void DropCurrentScript();  // no call stack, blocks or document: a script opened now stands alone
+  // The culprit button: the single snapshot, then the script of "犯人選択スクリプト" alone; at its
+  // end the snapshot comes back with the integer variables and the chosen face kept.
+  void StartCulpritSelection();
+  void ReturnFromCulpritSelection();
   int Evaluate(const std::string& expression, int def);
   // What the elements and block lines the runner reaches do to this game.
   IScriptActions& ScriptActions() { return tagActions_; }
@@ -347,7 +352,29 @@ class CGame : public CDisplay, public CVariableStore {
   bool ChooseFont();
   std::optional<std::string> EditSaveTitle();
 
-  // The choice window and the date digits (game_hud.cpp).
+  // The heads-up display (game_hud.cpp): the choice window, the click regions' caption and
+  // pointer, the meter, the map strip, the clock, the message window, the date window, the text
+  // plane and the notice line, in that order; x, y is the cursor. The render pass calls it after
+  // the layers and the screen effect.
+  void DrawHud(int x, int y);
+  void DrawClickRegionCaption();
+  void DrawMeter();
+  void DrawMapStrip();
+  void DrawClockWindow();
+  void DrawDateWindow();
+  void DrawNotice();  // only when the program was asked to show notices
+  // A state strip of the map frame: the row of the state, moving right with the clock.
+  void DrawStateStrip(CSceneLayout& frame, std::int64_t state);
+  // The controls of that name in one cell of their picture; a cell outside the grid draws nothing.
+  void DrawLayoutCell(CSceneLayout& layout, const char* name, float alpha, std::int64_t cell);
+  // The pointer picture of that cell of system.png at the cursor; nothing for cell 0 or paused.
+  void DrawCursor(int cell);
+  // The date window's open counter follows DATE_WINDOW; called by the wait step.
+  void StepDateWindow(int frames);
+  int DateWindowCounter() const { return message_.dateCounter; }
+  void SetDateWindowCounter(int counter) { message_.dateCounter = counter; }
+  void SetNoticesShown(bool on) { notice_.shown = on; }
+  // The choice window and the date digits.
   void DrawChoiceWindow();
   void StepChoiceWindow(int frames);
   int ChoiceCounter() const { return waits_.choiceCounter; }
@@ -375,10 +402,6 @@ class CGame : public CDisplay, public CVariableStore {
   void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour);
   void DrawClickWaitIcon(int x, int y);
   Size GetClickWaitIconSize() const;
-  // The message window's part of the heads-up display: the window, its faces, name and
-  // buttons, the click-wait icon, the text and the pictures of the text plane, in that order;
-  // x, y is the cursor. The render pass calls it after the layers, in place of the text plane.
-  void DrawHud(int x, int y);
   void DrawMessageWindow(int x, int y);  // background, faces, name, buttons
   void DrawMessageText();                // click-wait icon, text
   // The window's open counter follows its visibility; called by the frame update.
@@ -618,6 +641,7 @@ class CGame : public CDisplay, public CVariableStore {
   void OnModeWheel(int notches);
   // A left press: on the open prompt or screen (true when one is open), or in the current mode.
   bool PressOnSystemScreen(int x, int y);
+  bool PressOnPanels(int x, int y);  // the culprit button, the meter, the pause button
   void PressInMode(int x, int y);
 
   // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp) and the auto and

@@ -70,6 +70,13 @@ int CGame::ResetFrameClock() {
 }
 
 void CGame::Update(int frames, int x, int y) {
+  // The click regions' pointer picture and caption follow the cursor.
+  if (modes_.mode == MODE_CLICK_REGION && !IsSystemScreenOpen()) {
+    const int px = systemScreen_.hoverX, py = systemScreen_.hoverY;
+    MarkDirty({px - 16, py - 16, px + 32, py + 32});
+    MarkDirty({x - 16, y - 16, x + 32, y + 32});
+    if (message_.clickLayout) message_.clickLayout->Invalidate(nullptr);
+  }
   InvalidateWindowButtons(x, y);
   // Layers in a transition or animating mark what they will change; so does a screen effect.
   InvalidateLayers();
@@ -132,6 +139,7 @@ int CGame::UpdateWait(int frames, int x, int y) {
   }
   const int used = given - frames;
   StepMessageWindow(used);
+  StepDateWindow(used);
   StepLayerTransitions(used);
   return frames;
 }
