@@ -369,20 +369,6 @@ void CGame::DrawMessageText() {
   }
 }
 
-void CGame::DrawHud(int x, int y) {
-  // The backlog covers the message window and the choices.
-  if (OpenScreen() == SCREEN_LOG) return;
-  const GameMode m = modes_.mode;
-  if (message_.hidden && (m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT || m == MODE_CHOICE || m == MODE_CLICK_REGION))
-    return;
-  // A custom choice layout lies under the message window, the default ones above it.
-  if (CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageWindow(x, y);
-  if (!CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageText();
-  DrawLayerPlane(PLANE_TEXT);
-}
-
 CSceneLayout* CGame::ActiveChoiceLayout() const {
   if (CSceneLayout* custom = CustomChoiceLayout()) return custom;
   const std::size_t n = Choices().size();
