@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_events.h"
 
+#include <algorithm>
+
 #include "host/sdl/sdl_text_input.h"
 #include "host/sdl/sdl_window.h"
 
@@ -112,6 +114,17 @@ void SdlEventPump::WaitAndDispatch(IWindowEvents& target) {
   if (!SDL_WaitEvent(&e)) return target.OnTerminate();
   Deliver(e, target);
   DispatchPending(target);
+}
+
+void SdlEventPump::WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) {
+  SDL_Event e;
+  // SDL blocks in the display connection's poll (and is woken by events pushed from other
+  // threads); 0 is a timeout or a failed queue, and either way the loop comes round again.
+  const int limit = static_cast<int>(std::min<std::uint32_t>(timeoutMs, 0x7FFFFFFF));
+  if (SDL_WaitEventTimeout(&e, limit) == 1) {
+    Deliver(e, target);
+    DispatchPending(target);
+  }
 }
 
 std::uint32_t SdlEventPump::MouseFlags() const {
