@@ -157,6 +157,8 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: target.OnClose(); break;
         case SDL_WINDOWEVENT_EXPOSED: target.OnPaint(); break;
+        // A new size needs a new surface, drawn whole.
+        case SDL_WINDOWEVENT_SIZE_CHANGED: target.OnPaint(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: target.OnSetFocus(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: target.OnKillFocus(); break;
         case SDL_WINDOWEVENT_MINIMIZED: target.OnSize(SizeType::kMinimized); break;
