@@ -70,6 +70,14 @@ class CGame : public CDisplay, public CVariableStore {
   int ResetFrameClock();
   void Update(int frames, int x, int y);
   int UpdateWait(int frames, int x, int y);
+  // The idle loop (game_idle.cpp): frames from the last update in which nothing changes by
+  // itself (1: the next frame may change); the millisecond the game must be ticked again by;
+  // and how long the loop may block in the host's wait now (0: go on at once), once per tick.
+  int QuietFrames();
+  std::uint64_t NextWakeMs();
+  std::uint32_t TakeIdleWaitMs();
+  // Full ticks that rendered, for tests of the idle loop.
+  int RenderedTicks() const { return clock_.renderedTicks; }
 
   // Modes and screen tasks (game_modes.cpp).
   GameMode Mode() const { return modes_.mode; }
@@ -432,6 +440,10 @@ class CGame : public CDisplay, public CVariableStore {
   bool MessageHoldsText() const { return message_.lineIndex > 0 || !message_.lines[0].empty(); }
   bool ClickWaitIconShown() const;
   Rect ClickWaitIconRect() const;
+  // The millisecond at which the click-wait icon shows its next cell.
+  std::uint64_t ClickWaitIconChangeMs() const;
+  // Marks the icon's square when it shows a new cell, appears, moves or goes.
+  void MarkClickWaitIcon();
   // The script line of the character being laid out and the index of the element after it,
   // for the line-breaking look-ahead; null when no script runs.
   const CScriptLine* FollowingTextLine() const;
@@ -596,7 +608,11 @@ class CGame : public CDisplay, public CVariableStore {
   // replaced during it are destroyed only when the outermost call ends.
   class DispatchScope {
    public:
-    explicit DispatchScope(CGame& game) : game_(game) { ++game_.modes_.dispatchDepth; }
+    // input: the call comes from outside the frame loop; the game then wakes at the next frame.
+    explicit DispatchScope(CGame& game, bool input = true) : game_(game) {
+      ++game_.modes_.dispatchDepth;
+      if (input) game_.clock_.inputSeen = true;
+    }
     ~DispatchScope() {
       if (--game_.modes_.dispatchDepth == 0) game_.modes_.retired.clear();
     }
@@ -614,6 +630,9 @@ class CGame : public CDisplay, public CVariableStore {
     bool resetPending = false;
     bool paused = false;
     std::uint32_t frameCounter = 0;  // all frames given to UpdateWait
+    bool inputSeen = false;          // an input event since the last full tick
+    std::uint64_t idleUntil = 0;     // the loop may block until this millisecond; 0 = do not
+    int renderedTicks = 0;
   };
   // The channels' questions to the game.
   class SoundAnswers final : public ISoundGame {
