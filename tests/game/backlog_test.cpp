@@ -56,6 +56,29 @@ TEST(BacklogPushes, PagesGoInAsTheyAreClearedAtMostAHundred) {
   EXPECT_EQ(g.BacklogCount(), 0);
 }
 
+// A page stored while the screen shows the full backlog: the chosen and the first entry stay on
+// the pages they were on, never on the one dropped.
+TEST(BacklogPushes, DroppingTheOldestKeepsTheViewOnItsPages) {
+  BacklogFixture t;
+  CGame& g = t.g();
+  t.Fill(100);
+  t.OpenLog();
+  BacklogState& b = g.Backlog();
+  b.first = 40;
+  b.selected = 42;
+  g.PushChoiceToBacklog("x");
+  EXPECT_EQ(g.BacklogCount(), 100);
+  EXPECT_EQ(b.first, 39);
+  EXPECT_EQ(b.selected, 41);
+  EXPECT_EQ(LineText(g.BacklogEntry(b.selected)), "42");
+  b.first = 0;
+  b.selected = 0;
+  g.PushChoiceToBacklog("y");
+  EXPECT_EQ(b.first, 0);
+  EXPECT_EQ(b.selected, 0) << "the oldest chosen: the next oldest is";
+  EXPECT_EQ(LineText(g.BacklogEntry(0)), "2");
+}
+
 TEST(BacklogPushes, AScriptVoiceBelongsToThePageItWasPlayedOn) {
   BacklogFixture t;
   CGame& g = t.g();
