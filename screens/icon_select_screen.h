@@ -123,6 +123,7 @@ class CIconSelectScreen final : public CScreenTask {
   void DrawToggle(CSceneLayout& layout, const char* control, const char* on, const char* off, bool shown, int x, int y);
   void DrawList(int x, int y);
   Rect ThumbRect() const;
+  int LastFirstRow() const;
 
   CGame& game_;
   const int mode_;

@@ -147,18 +147,23 @@ void CIconSelectScreen::TogglePanels(int mask) {
   game_.PlaySe("スイッチSE"_sj);
 }
 
+// The last first visible row: none past the top without rows to show.
+int CIconSelectScreen::LastFirstRow() const {
+  const int count = static_cast<int>(candidates_.size());
+  return rows_ > 0 ? std::max(count - rows_, 0) : 0;
+}
+
 void CIconSelectScreen::SelectCandidate(int index) {
   const int count = static_cast<int>(candidates_.size());
   index = std::min(index, count - 1);
   if (index == selected_) return;
   selected_ = index;
   if (keyboard_[1]) keyboard_[1]->Invalidate(nullptr);
-  if (index >= 0) first_ = Clamp(std::min(std::max(first_, index - rows_ + 1), index), 0, std::max(count - rows_, 0));
+  if (index >= 0) first_ = Clamp(std::min(std::max(first_, index - rows_ + 1), index), 0, LastFirstRow());
 }
 
 bool CIconSelectScreen::ScrollCandidates(int first, bool clearSelection) {
-  const int count = static_cast<int>(candidates_.size());
-  first = Clamp(first, 0, std::max(count - rows_, 0));
+  first = Clamp(first, 0, LastFirstRow());
   if (first == first_) return false;
   first_ = first;
   if (keyboard_[1]) keyboard_[1]->Invalidate(nullptr);
@@ -257,7 +262,7 @@ Rect CIconSelectScreen::ThumbRect() const {
   if (index < 0 || !list->Control(index).image) return {};
   const SceneControl& c = list->Control(index);
   const int count = static_cast<int>(candidates_.size());
-  if (count <= rows_) return {};
+  if (rows_ <= 0 || count <= rows_) return {};
   const Rect bar = PanelControl(kList, "スクロール"_sj);
   const std::int64_t w = std::int64_t{c.image->Width()} - c.srcX, h = std::int64_t{c.image->Height()} - c.srcY;
   const std::int64_t top = bar.top + (std::int64_t{bar.bottom} - bar.top - h) * first_ / (count - rows_);
