@@ -20,9 +20,9 @@
 #include "host/fake/fake_host.h"
 #include "platform/arc_manager.h"
 #include "platform/glyph_cache.h"
-#include "platform/graphics_support.h"
 #include "screens/icon_select_screen.h"
 #include "tools/arc_writer.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ struct World {
     list += Ctl("履歴", 4, 2, 30, 12) + Ctl("単語", 32, 2, 60, 12) + Ctl("登録", 100, 2, 130, 12) + Ctl("上", 144, 14, 156, 24) +
             Ctl("下", 144, 40, 156, 50) + Ctl("スクロール", 144, 26, 156, 40, "thumb.png");
     const std::string kana = "SIZE 160 50\r\n" + Ctl("文字", 4, 0, 148, 50);
-    const std::string thumb = WriteRgbaPng(12, 4, std::vector<std::uint32_t>(48, 0xFFFFFFFFu));
+    if (!WriteRgbaPng("thumb.png", 12, 4, std::vector<RgbaF>(48, RgbaF{1, 1, 1}))) std::abort();
+    std::ifstream in("thumb.png", std::ios::binary);
+    const std::string thumb((std::istreambuf_iterator<char>(in)), {});
     const auto archive = BuildArchive({{"setting.csv", Bytes(cp932::FromUtf8("項目,パラメータ\r\n画面解像度,320,240\r\nフォントサイズ,16\r\n"))},
                                        {"wz\\keyboard0.scn", Bytes(line)},
                                        {"wz\\keyboard1.scn", Bytes(list)},
