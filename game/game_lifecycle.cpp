@@ -88,6 +88,8 @@ int CGame::ResetForNewGame() {
 }
 
 int CGame::TearDown() {
+  // A running screen leaves its results first, so that the reset below takes them away too.
+  SetTask(nullptr);
   ClearScene();
   modes_.waitElapsed = 0;
   modes_.waitLength = 0;

@@ -281,6 +281,20 @@ TEST(IconSelect, ASaveDuringItReopensItOnLoad) {
   EXPECT_EQ(t.Game().Task(), nullptr);
 }
 
+TEST(IconSelect, LoadingOverItKeepsNoneOfItsResults) {
+  IconSelectFixture t;
+  t.Run("<KEYWAIT>\r\n<SYSTEM COMMAND=\"lan_sen 見る\">\r\n<SYSTEM COMMAND=\"adv_select\">");
+  ASSERT_EQ(t.Game().Mode(), MODE_CLICK_WAIT);
+  ASSERT_TRUE(t.Game().SaveGame(0));
+  t.Press(vk::kReturn);
+  t.Frames(2);
+  ASSERT_NE(t.Screen(), nullptr);
+  ASSERT_TRUE(t.Game().LoadGame(0));
+  EXPECT_EQ(t.Game().Task(), nullptr);
+  EXPECT_FALSE(t.Game().HasVariable("N"));  // the closing screen's N went with the old game
+  EXPECT_EQ(t.Game().Detective().select.menu, (std::array<CommandMenuEntry, 8>{}));
+}
+
 TEST(IconSelect, FinishingTakesARingSnapshotThatReopensTheScreen) {
   IconSelectFixture t;
   t.Open("見る 話す");
