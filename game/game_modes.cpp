@@ -10,6 +10,7 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
   // The old task may be the caller (a task ending itself): keep it alive until the outermost
   // call into the game returns.
   if (modes_.task) {
+    modes_.task->OnRemove();
     if (modes_.dispatchDepth > 0) modes_.retired.push_back(std::move(modes_.task));
     else modes_.task.reset();
   }
