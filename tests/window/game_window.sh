@@ -23,13 +23,18 @@ at_title() {
   [ "$(compare -metric AE -fuzz 3% "$work/title_ref.png" "$work/title_now.png" null: 2>&1 || true)" = 0 ]
 }
 
-# wait_for_title ID: passes the logos and the opening movie with Enter until the title stands
-# still (the same picture twice, not black); fails after 30 seconds. The first time it keeps the
-# title's look for at_title.
+# wait_for_title ID [quiet]: passes the logos and the opening movie with Enter (with quiet, it
+# only watches) until the title stands still (the same picture twice, not black); fails after 30
+# seconds. The first time it keeps the title's look for at_title.
 wait_for_title() {
   local previous="" mean now
   for _ in $(seq 120); do
-    if [ -s "$work/title_ref.png" ]; then at_title "$1" && return 0; xdotool key --window "$1" Return; sleep 0.25; continue; fi
+    if [ -s "$work/title_ref.png" ]; then
+      at_title "$1" && return 0
+      [ -n "${2:-}" ] || xdotool key --window "$1" Return
+      sleep 0.25
+      continue
+    fi
     title_crop "$1" "$work/title_try.png" || { sleep 0.25; continue; }
     mean=$(convert "$work/title_try.png" -format '%[fx:mean]' info:)
     now=$(md5sum <"$work/title_try.png")
@@ -38,7 +43,7 @@ wait_for_title() {
       return 0
     fi
     previous=$now
-    xdotool key --window "$1" Return
+    [ -n "${2:-}" ] || xdotool key --window "$1" Return
     sleep 0.25
   done
   return 1
