@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "platform/paths.h"
+#include "screens/item_select_screen.h"
 
 void CGame::StepChoiceWindow(int frames) {
   const int before = waits_.choiceCounter;
@@ -84,4 +87,30 @@ void CGame::DrawDateDigits(CSceneLayout& layout, float alpha) {
   digit("分"_sj, mi);
   digit("分2"_sj, mi / 10 % 10);
   digit("分1"_sj, mi % 10);
+}
+
+void CGame::DrawItemWindow() {
+  ItemWindowState& w = detective_.itemWindow;
+  CSceneLayout* layout = message_.itemLayout.get();
+  if (!w.visible || !layout) return;
+  ListHeldItems(w, detective_.itemFlags.data(), kItemCount);
+  for (int j = 0; j < w.listedCount; ++j) {
+    const int n = w.listed[static_cast<std::size_t>(j)];
+    auto& image = message_.itemImages[static_cast<std::size_t>(n)];
+    if (image) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "system\\item\\item%.2d.tm2", n);
+    BaseFolderScope root(GetRootFolder());
+    image = std::make_unique<CImage32>(this, ResolvePath(name));
+  }
+  for (int i = 0; i < 6; ++i) {
+    const int j = w.firstVisible + i;
+    if (j >= w.listedCount) break;
+    CImage32* image = message_.itemImages[static_cast<std::size_t>(w.listed[static_cast<std::size_t>(j)])].get();
+    if (!image || image->Empty()) continue;
+    const Rect r = layout->GetNamedControlRect(("選択"_sj + std::to_string(i)).c_str());
+    const int h = r.bottom - r.top;
+    const int cell = j == w.cursor ? 1 : (w.argument == 1 && j == w.rememberedSelection) ? 2 : 0;
+    image->Blit(r.left, r.top, r.right - r.left, h, 0, cell * h, 0xFFFFFFFFu);
+  }
 }

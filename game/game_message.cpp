@@ -366,6 +366,7 @@ void CGame::DrawHud(int x, int y) {
     return;
   // A custom choice layout lies under the message window, the default ones above it.
   if (CustomChoiceLayout()) DrawChoiceWindow();
+  DrawItemWindow();
   DrawMessageWindow(x, y);
   if (!CustomChoiceLayout()) DrawChoiceWindow();
   DrawMessageText();

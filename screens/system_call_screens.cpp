@@ -3,8 +3,3 @@
 #include "screens/system_call_screens.h"
 
 std::unique_ptr<CScreenTask> CreateIconSelectScreen(CGame&, int) { return nullptr; }
-std::unique_ptr<CScreenTask> CreateRiddleScreen(CGame&) { return nullptr; }
-std::unique_ptr<CScreenTask> CreateItemSelectScreen(CGame&) { return nullptr; }
-std::unique_ptr<CScreenTask> CreateTimerSelectScreen(CGame&, std::span<const std::string>) { return nullptr; }
-std::unique_ptr<CScreenTask> CreateTargetAnimation(CGame&, const Rect&, int) { return nullptr; }
-std::unique_ptr<CScreenTask> CreatePointSelectScreen(CGame&, int) { return nullptr; }

@@ -10,6 +10,7 @@
 #include "host/fake/fake_host.h"
 #include "built_demo.h"
 #include "demo_map.h"
+#include "demo_puzzles.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
           }
           break;
         default:
+          test::PlayPuzzleStep(game, !mouse);
           break;
       }
     }

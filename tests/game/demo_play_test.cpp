@@ -6,6 +6,7 @@
 
 #include "built_demo.h"
 #include "demo_map.h"
+#include "demo_puzzles.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ TEST_P(DemoPlay, ReachesTheEnd) {
       g.Decide();
     } else if (g.Mode() == MODE_MOVIE) {
       g.Decide();  // the clip is clicked through (its file is not in this folder)
+    } else {
+      test::PlayPuzzleStep(g, false);
     }
   }
   EXPECT_EQ(g.Document(), nullptr) << "stalled at line " << g.CurrentLine();
@@ -64,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Day: the harbour's sailor; the telephone at 17:30; night: the warehouse, the police box; then
         // the night scene's choice on the clock.
         DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0}, {"港", "倉庫", "交番"},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"sailor", 1},
-                  {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 2}, {"drops", 3}, {"sailor", 1},
+                  {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}, {"chart", 3}},
                  4},
         DemoPath{"ListenAndWaitForMorning", {0, 1, 1}, {"喫茶店", "交番", "倉庫"},
-                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"light", 1},
-                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 2}, {"drops", 3}, {"light", 1},
+                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}, {"chart", 3}},
                  3},
         // Without the key the warehouse stays shut.
         DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},

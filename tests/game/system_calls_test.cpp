@@ -387,12 +387,7 @@ TEST_P(MissingScreenTest, TheScriptGoesOnAtTheNextUpdateWithALogLine) {
 INSTANTIATE_TEST_SUITE_P(Calls, MissingScreenTest,
                          ::testing::Values(ScreenCase{"adv_select", MODE_WAIT_FRAMES, false},
                                            ScreenCase{"adv_select_ex 0", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"riddle2", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"riddle a", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"item_select 1", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"target 1 2 3 4 5", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"point_select 2", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"TimerSelect a", MODE_TIMER_SELECT, false}),
+                                           ScreenCase{"riddle2", MODE_WAIT_FRAMES, false}),
                          [](const auto& info) { return SplitSystemCall(info.param.call)[0]; });
 
 TEST(SystemCalls, ForcedWaitOfNoFramesGoesOnAtTheNextUpdate) {
@@ -406,15 +401,6 @@ TEST(SystemCalls, ForcedWaitOfNoFramesGoesOnAtTheNextUpdate) {
     t.g().Update(1, 0, 0);
     EXPECT_EQ(t.g().GetInt("after"), 1) << frames;
   }
-}
-
-TEST(SystemCalls, ItemSelectWithoutItsScreenOpensNoWindow) {
-  CallGame t;
-  t.Call("item_select 3");
-  const ItemWindowState& iw = t.g().Detective().itemWindow;
-  EXPECT_FALSE(iw.visible);
-  EXPECT_EQ(iw.argument, 0);
-  EXPECT_EQ(iw.rememberedSelection, -1);
 }
 
 TEST(SystemCalls, OpenOmakeMarksTheFileInTheFourLists) {
