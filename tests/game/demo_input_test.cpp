@@ -10,7 +10,6 @@
 #include "host/fake/fake_host.h"
 #include "built_demo.h"
 #include "demo_map.h"
-#include "demo_puzzles.h"
 
 namespace {
 
@@ -73,7 +72,6 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
           }
           break;
         default:
-          test::PlayPuzzleStep(game, !mouse);
           break;
       }
     }
