@@ -19,6 +19,18 @@ shot() { import -window "$id" "$shots/$1.png"; }
 pixel() { convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:; }
 key() { xdotool key --window "$id" "$@"; sleep 0.5; }
 click() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.5; }
+# advance_until NAME X Y CONDITION: passes waits with Enter until the pixel (X, Y) meets the
+# condition (shell arithmetic on r, g and b), then leaves the screenshot NAME; fails after 15.
+advance_until() {
+  for _ in $(seq 15); do
+    shot "$1"
+    read -r r g b < <(pixel "$shots/$1.png" "$2" "$3")
+    if (( $4 )); then return 0; fi
+    key Return
+    sleep 0.5
+  done
+  fail "no $1 ($r $g $b)"
+}
 
 iconv -f UTF-8 -t CP932 > "$demo/scenario/mainScript.adv" <<'ADV'
 <WINDOW NAME=語り>
@@ -49,47 +61,30 @@ click 624 242  # か
 click 272 286  # ぎ
 shot riddle-typed
 click 617 480  # 決定
-sleep 0.5
-key Return     # the lock opens
-sleep 0.5
-key Return     # footsteps
-sleep 1
-shot timer
-read -r r g b < <(pixel "$shots/timer.png" 160 440)
-[ "$r" -gt 150 ] && [ "$g" -lt 110 ] || fail "the first choice is not lit ($r $g $b)"
+# The lock opens, footsteps; then the choice with its first option lit.
+advance_until timer 160 280 'r > 150 && g < 110'
 key Down
 shot timer-second
 key Return     # 鍵を開けて中へ
-sleep 0.5
-key Return
-sleep 1
-shot items
-read -r r1 g1 b1 < <(pixel "$shots/items.png" 634 121)
+# The item window: the first place's frame in the cursor's amber.
+advance_until items 586 140 'r > 200 && g > 120 && b < 100'
 key Right      # the key
 shot items-key
-read -r r2 g2 b2 < <(pixel "$shots/items.png" 740 121)
-read -r r3 g3 b3 < <(pixel "$shots/items-key.png" 740 121)
+read -r r2 g2 b2 < <(pixel "$shots/items.png" 692 140)
+read -r r3 g3 b3 < <(pixel "$shots/items-key.png" 692 140)
 [ "$r3" -gt 200 ] && [ "$r2" -lt 200 ] || fail "the cursor did not move onto the key ($r2 $g2 $b2 -> $r3 $g3 $b3)"
-key Return
-sleep 0.3
-key Return     # the lock comes off; the target follows
-sleep 0.4
-shot target
-sleep 1.5
-key Return
-sleep 1
+# The lock comes off; the target's frame settles on the lock (its left bar, half white).
+advance_until target 333 200 'r > 110 && b > 110'
+# The chart's paper.
+advance_until chart-open 680 80 'r > 90 && g > 60 && b < 60'
 xdotool mousemove --window "$id" 615 230
 sleep 0.5
 shot chart
 read -r r g b < <(pixel "$shots/chart.png" 617 232)
 [ "$r" -gt 150 ] && [ "$g" -lt 100 ] || fail "no chart cursor at the pointer ($r $g $b)"
 click 615 230  # the lighthouse
-sleep 0.5
-key Return
-sleep 1
-shot solved
-read -r r g b < <(pixel "$shots/solved.png" 100 100)
+# The main script shows the office when V, TIMER_SELECT and K came back as given.
 read -r er eg eb < <(pixel "$demo/bg/office.png" 100 100)
-[ "$r $g $b" = "$er $eg $eb" ] || fail "the answers did not all come back (the screen shows $r $g $b, not the office)"
+advance_until solved 100 100 "r == $er && g == $eg && b == $eb"
 kill -0 "$pid" 2>/dev/null || fail "the game ended early"
 echo "1 passed, 0 failed"

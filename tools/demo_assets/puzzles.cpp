@@ -122,7 +122,7 @@ constexpr int kDigitW = 24, kDigitH = 32;
 
 Canvas TimerBackground(Font& font) {
   Canvas c(800, 600);
-  c.RoundRect(130, 410, 670, 556, 14, Hex(0x000000, 0.6));
+  c.RoundRect(130, 250, 670, 396, 14, Hex(0x000000, 0.6));
   c.RoundRect(586, 172, 724, 214, 8, Hex(0x000000, 0.7));
   font.Draw(c, 656, 180, ".", Hex(0xFF6040));
   c.Ellipse(655, 90, 64, 64, Hex(0x000000, 0.55));
@@ -136,7 +136,7 @@ Canvas TimerBackground(Font& font) {
 
 Canvas ChoiceLit() {
   Canvas c(800, 600);
-  for (int i = 0; i < 2; ++i) c.RoundRect(150, 428 + i * 62, 650, 478 + i * 62, 10, Hex(0xC04020, 0.85));
+  for (int i = 0; i < 2; ++i) c.RoundRect(150, 268 + i * 62, 650, 318 + i * 62, 10, Hex(0xC04020, 0.85));
   return c;
 }
 
@@ -178,13 +178,13 @@ Canvas Hurry(Font& font) {
 
 const char kHurryAnm[] =
     "SIZE 800 600\r\n"
-    "FRAME\r\nTIME 20\r\nSPRITE\r\nFILE hurry.png\r\nDEST 290 360\r\nSRC 0 0\r\nSIZE 240 40\r\nSPRITE END\r\nFRAME END\r\n"
-    "FRAME\r\nTIME 20\r\nSPRITE\r\nFILE hurry.png\r\nDEST 290 360\r\nSRC 0 40\r\nSIZE 240 40\r\nSPRITE END\r\nFRAME END\r\n";
+    "FRAME\r\nTIME 20\r\nSPRITE\r\nFILE hurry.png\r\nDEST 40 60\r\nSRC 0 0\r\nSIZE 240 40\r\nSPRITE END\r\nFRAME END\r\n"
+    "FRAME\r\nTIME 20\r\nSPRITE\r\nFILE hurry.png\r\nDEST 40 60\r\nSRC 0 40\r\nSIZE 240 40\r\nSPRITE END\r\nFRAME END\r\n";
 
 std::string TimerLayout() {
   std::string s = "BG bg.png\r\nSIZE 800 600\r\n";
   for (int i = 0; i < 2; ++i)
-    s += Control("選択" + std::to_string(i) + "/2", 150, 428 + i * 62, 650, 478 + i * 62, "lit.png", 150, 428 + i * 62);
+    s += Control("選択" + std::to_string(i) + "/2", 150, 268 + i * 62, 650, 318 + i * 62, "lit.png", 150, 268 + i * 62);
   const char* names[4] = {"秒2", "秒1", "コンマ1", "コンマ2"};
   const int xs[4] = {604, 628, 666, 690};
   for (int i = 0; i < 4; ++i) s += Control(names[i], xs[i], 177, xs[i] + kDigitW, 177 + kDigitH, "digits.png");
