@@ -11,6 +11,7 @@
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct CallGame {
     EXPECT_TRUE(f.game->LoadSettings());
     EXPECT_TRUE(f.fake.window.Create(kW, kH));
     EXPECT_TRUE(f.game->Initialize());
+    test::SkipStartScreens(*f.game);
     g().ClearDirty();
   }
   ~CallGame() {
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         CallCase{"AdvSelectExDeadlineFromNowAndKept", {"set_time 1000", "adv_select_ex 0 00000130",
                                                        "adv_select_ex 0 00000500"},
-                 {}, false,
+                 {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 36000 + 90);
                    EXPECT_EQ(t.Clock().selectButtons, 0);
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.Clock().deadline, 0);
                  }},
         CallCase{"AdvSelectExWindowOfToday", {"set_date 1", "set_time 1000", "adv_select_ex 6 - 120000 130000"}, {},
-                 false,
+                 true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 0);
                    EXPECT_EQ(t.Clock().windowStart, kDay + 12 * 3600);
@@ -258,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.Clock().selectButtons, 6);
                    EXPECT_EQ(t.g().ClockWindowLayout(), 1);
                  }},
-        CallCase{"AdvSelectExAbsoluteAndHeldLimits", {"set_time 2359", "adv_select_ex 0 99999999 02000000 -"}, {}, false,
+        CallCase{"AdvSelectExAbsoluteAndHeldLimits", {"set_time 2359", "adv_select_ex 0 99999999 02000000 -"}, {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 23 * 3600 + 59 * 60 + ((99 * 24 + 99) * 60 + 99) * 60 + 99);
                    EXPECT_EQ(t.Clock().windowStart, 2 * kDay);
                    EXPECT_EQ(t.Clock().windowEnd, 0);
                  }},
-        CallCase{"AdvSelectExRelativeDeadlineIsHeld", {"set_date 24000", "adv_select_ex 0 2147483647"}, {}, false,
+        CallCase{"AdvSelectExRelativeDeadlineIsHeld", {"set_date 24000", "adv_select_ex 0 2147483647"}, {}, true,
                  [](CallGame& t) { EXPECT_EQ(t.Clock().deadline, INT_MAX); }},
         CallCase{"WordEqualMatchesAPiece", {"word_equal ナイフ|ほうちょう hit=1 miss=1"}, {{"hit", 1}, {"miss", 0}}, false,
                  nullptr, InputWord("ほうちょう")},
@@ -340,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.Call("riddle2");  // not riddle: the answers stay
                    EXPECT_EQ(answers[0], std::string(127, 'q'));
                  }},
-        CallCase{"Riddle2KeyboardPosition", {"riddle2 <R-10-20>x<Q-1-2><R-30-40>"}, {}, false,
+        CallCase{"Riddle2KeyboardPosition", {"riddle2 <R-10-20>x<Q-1-2><R-30-40>"}, {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.g().Detective().select.keyboard[0], (KeyboardPosition{30, 40}));
                  }},
@@ -354,41 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](CallGame& t) { t.g().Detective().itemWindow.visible = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// -- The screens the game has not got yet.
-
-struct ScreenCase {
-  const char* call;
-  GameMode mode;  // while parked
-  bool marks;
-};
-
-class MissingScreenTest : public ::testing::TestWithParam<ScreenCase> {};
-
-TEST_P(MissingScreenTest, TheScriptGoesOnAtTheNextUpdateWithALogLine) {
-  const ScreenCase& c = GetParam();
-  CallGame t;
-  t.f.folder.Write("scenario/s.adv", "<SYSTEM COMMAND=\"" + std::string(c.call) + "\"><EXP EXP=\"after = 1\"><KEYWAIT>\n");
-  ASSERT_TRUE(t.g().OpenScript("scenario\\s.adv", true));
-  t.g().ClearDirty();
-  t.g().Update(1, 0, 0);
-  EXPECT_EQ(t.g().Mode(), c.mode);
-  EXPECT_EQ(t.g().GetInt("after"), 0);
-  EXPECT_EQ(t.MarkedWhole(), c.marks);
-  EXPECT_EQ(t.g().Task(), nullptr);
-  t.g().Update(1, 0, 0);
-  EXPECT_EQ(t.g().GetInt("after"), 1);
-  EXPECT_EQ(t.g().Mode(), MODE_CLICK_WAIT);
-  const std::string name = SplitSystemCall(c.call)[0];
-  EXPECT_NE(t.f.folder.Read("system.log").find(name + ": this game has no screen for the call yet"), std::string::npos)
-      << t.f.folder.Read("system.log");
-}
-
-INSTANTIATE_TEST_SUITE_P(Calls, MissingScreenTest,
-                         ::testing::Values(ScreenCase{"adv_select", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"adv_select_ex 0", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"riddle2", MODE_WAIT_FRAMES, false}),
-                         [](const auto& info) { return SplitSystemCall(info.param.call)[0]; });
 
 TEST(SystemCalls, ForcedWaitOfNoFramesGoesOnAtTheNextUpdate) {
   for (const char* frames : {"0", "-5"}) {
