@@ -19,6 +19,7 @@
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
 #include "screens/icon_select_screen.h"
+#include "start_screens.h"
 #include "test_support.h"
 #include "tools/arc_writer.h"
 
@@ -135,6 +136,7 @@ class IconSelectFixture {
     EXPECT_TRUE(Game().LoadSettings());
     EXPECT_TRUE(fake.window.Create(320, 240));
     EXPECT_TRUE(Game().Initialize());
+    test::SkipStartScreens(Game());
   }
   ~IconSelectFixture() {
     frame.reset();
