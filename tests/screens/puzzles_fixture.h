@@ -17,6 +17,7 @@
 #include "host/fake/fake_host.h"
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
+#include "start_screens.h"
 #include "test_support.h"
 #include "tools/arc_writer.h"
 #include "tools/sound_writer.h"
@@ -145,6 +146,7 @@ class PuzzleFixture {
     EXPECT_TRUE(Game().LoadSettings());
     EXPECT_TRUE(fake.window.Create(320, 240));
     EXPECT_TRUE(Game().Initialize());
+    SkipStartScreens(Game());
   }
   ~PuzzleFixture() {
     frame.reset();
