@@ -106,10 +106,11 @@ class CDisplay {
                         std::uint32_t bottomRight, std::uint32_t bottomLeft);
   void FillRect(int x0, int y0, int x1, int y1, std::uint32_t argb);
 
-  // The inner loops in use: SSE2 where the processor has it (chosen by Init), else plain.
+  // The inner loops in use: the widest set the processor has (chosen by Init), else plain.
   const PixelLoops& Loops() const { return *loops_; }
   bool UsesSimd() const;
-  void SetSimd(bool on);  // for tests and benchmarks
+  void SetSimd(bool on);  // for tests and benchmarks: the widest set, or the plain one
+  void SetLoops(const PixelLoops& loops) { loops_ = &loops; }
 
   // Makes the back buffer and dirty table without a window (tests, tools).
   void CreateBackBuffer(int width, int height);
