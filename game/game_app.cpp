@@ -2,11 +2,13 @@
 
 #include "platform/paths.h"
 
-CGameApp::CGameApp(host::Host& host, std::string gameFolder) : host_(host), gameFolder_(std::move(gameFolder)) {}
+CGameApp::CGameApp(host::Host& host, std::string gameFolder, bool notices)
+    : host_(host), gameFolder_(std::move(gameFolder)), notices_(notices) {}
 
 bool CGameApp::InitInstance() {
   if (!ChangeToProgramFolder(gameFolder_)) return false;
   mainWnd_ = std::make_unique<CMainFrame>(host_);
+  mainWnd_->Game().SetNoticesShown(notices_);
   if (!mainWnd_->Game().LoadSettings() || !mainWnd_->Create()) {
     mainWnd_.reset();
     return false;

@@ -175,7 +175,7 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
 
 int CGame::ClearMessage(bool log) {
   if (log && MessageHoldsText()) {
-    // The page goes to the backlog once there is one.
+    PushBacklog();
     MarkLineRead(PageStartLine());
     script_.pageStartLine = script_.line;
   }
@@ -322,20 +322,29 @@ void CGame::DrawClickWaitIcon(int x, int y) {
   message_.systemImage->Blit(x, y, kIconSide, kIconSide, cell, kIconSourceY, 0xFFFFFFFFu);
 }
 
-void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour) {
+void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour, const Rect* bounds) {
   const int style = FontEffect;
   CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
+  // The height of a line's tallest cell: within bounds a line is drawn only when it fits whole.
+  auto lineHeight = [this](const MessageLine& line) {
+    int h = 0;
+    for (const TextRun& run : line)
+      if (const CGlyphCache* cache = GlyphCacheForSize(run.size)) h = std::max(h, cache->CellSize());
+    return h;
+  };
   for (int pass = 0; pass < 2; ++pass) {
     // All shadows first, then all faces, so that no shadow covers a neighbouring face.
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
     int cy = y;
     for (const MessageLine& line : lines) {
+      if (bounds && std::int64_t{cy} + lineHeight(line) > bounds->bottom) break;
       int cx = x;
       for (const TextRun& run : line) {
         CGlyphCache* cache = GlyphCacheForSize(run.size);
         if (!cache) continue;
         const std::uint32_t colour = run.colour ? run.colour : defaultColour;
         const int w = cache->MeasureString(run.text).cx;
+        if (bounds && std::int64_t{cx} + w > bounds->right) break;
         cache->DrawString(cx, cy, run.text, colour);
         if (!run.ruby.empty() && rubyCache) {
           const Size rs = rubyCache->MeasureString(run.ruby);
@@ -405,18 +414,6 @@ void CGame::DrawMessageText() {
     const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(PageStartLine());
     DrawTextBlock(r.left, r.top, message_.lines, read ? settings_.readTextColor : settings_.fontColor);
   }
-}
-
-void CGame::DrawHud(int x, int y) {
-  const GameMode m = modes_.mode;
-  if (message_.hidden && (m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT || m == MODE_CHOICE || m == MODE_CLICK_REGION))
-    return;
-  // A custom choice layout lies under the message window, the default ones above it.
-  if (CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageWindow(x, y);
-  if (!CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageText();
-  DrawLayerPlane(PLANE_TEXT);
 }
 
 CSceneLayout* CGame::ActiveChoiceLayout() const {

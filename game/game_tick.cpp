@@ -79,9 +79,18 @@ int CGame::ResetFrameClock() {
 }
 
 void CGame::Update(int frames, int x, int y) {
+  // The click regions' pointer picture and caption follow the cursor.
+  if (modes_.mode == MODE_CLICK_REGION && !IsSystemScreenOpen()) {
+    const int px = systemScreen_.hoverX, py = systemScreen_.hoverY;
+    MarkDirty({px - 16, py - 16, px + 32, py + 32});
+    MarkDirty({x - 16, y - 16, x + 32, y + 32});
+    if (message_.clickLayout) message_.clickLayout->Invalidate(nullptr);
+  }
   InvalidateWindowButtons(x, y);
-  // Layers in a transition or animating mark what they will change.
+  // Layers in a transition or animating mark what they will change; so does a screen effect.
   InvalidateLayers();
+  if (render_.screen.effect != 0) MarkAllDirty();
+  ++render_.screen.update;
   StepChoiceWindow(frames);
   // While a system screen is open (or the game is paused) only the screens move.
   if (StepSystemScreens(frames)) return;
@@ -93,6 +102,7 @@ void CGame::Update(int frames, int x, int y) {
   } else {
     EndTasklessScreenWait();
   }
+  StepScreenEffect(frames);
   RunScript(frames, x, y);
 }
 
@@ -138,6 +148,7 @@ int CGame::UpdateWait(int frames, int x, int y) {
   }
   const int used = given - frames;
   StepMessageWindow(used);
+  StepDateWindow(used);
   StepLayerTransitions(used);
   return frames;
 }

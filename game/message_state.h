@@ -62,6 +62,7 @@ struct MessageState {
   std::unique_ptr<CSceneLayout> menuLayout;    // menu.scn
   std::unique_ptr<CSceneLayout> promptLayout;  // message.scn
   std::unique_ptr<CSceneLayout> dateLayout;    // date.scn
+  int dateCounter = 0;                         // the date window's open counter, 0..WindowOpenFrames
   std::unique_ptr<CSceneLayout> clickLayout;   // click.scn
   std::array<std::unique_ptr<CSceneLayout>, kChoiceLayoutCount> choiceLayouts;  // null where absent
   std::array<std::unique_ptr<CSceneLayout>, 2> meterLayouts;  // meter.scn, meter1.scn
