@@ -86,8 +86,9 @@ class CDisplay {
   // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
   void ClipToDirtySpan(int row, int* x0, int* x1) const;
   void ClearDirty();
-  // Whether any row has a dirty span.
+  // Whether any row has a dirty span; whether any row of [top, bottom) has.
   bool AnyDirty() const;
+  bool AnyDirtyRows(int top, int bottom) const;
   // The whole dirty table, and a table merged back into it (each row widened to cover its span):
   // what a modal layer sets aside while it owns the picture.
   const std::vector<DirtySpan>& DirtyTable() const { return dirty_; }

@@ -38,8 +38,8 @@ first_frame_ms() {
   done
   echo "none"
 }
-# measure NAME COMMAND...: starts the program, answers what it asks at once (Enter), lets it
-# settle, then measures it while it waits.
+# measure NAME COMMAND...: starts the program, answers what it asks at once (Enter; not with
+# answer=0), lets it settle, then measures it while it waits.
 measure() {
   local name=$1
   shift
@@ -52,7 +52,7 @@ measure() {
   sleep 2
   local id
   id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$id" ] && xdotool key --window "$id" Return
+  [ -n "$id" ] && [ "${answer:-1}" = 1 ] && xdotool key --window "$id" Return
   sleep 4
   local rss threads c0 c1
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
@@ -104,22 +104,10 @@ for s in static animated; do
 done
 convert -size 64x16 xc:none -fill white -draw 'rectangle 2,2 13,13' -draw 'rectangle 20,4 27,11' \
   -draw 'rectangle 36,2 45,13' -draw 'rectangle 52,4 59,11' "$work/ons-animated/cursor0.png"
-cat >"$work/ons-static/0.txt" <<'ONS'
-*define
-game
-*start
-bg "office.png",1
-@
-end
-ONS
-cat >"$work/ons-animated/0.txt" <<'ONS'
-*define
-game
-*start
-bg "office.png",1
-setcursor 0,":l/4,200,0;cursor0.png",0,0
-@
-end
-ONS
-measure "onscripter: click wait, still" onscripter -r "$work/ons-static"
-measure "onscripter: click wait, icon" onscripter -r "$work/ons-animated"
+# Its scripts are Shift_JIS text; ";mode800" gives the 800 x 600 screen.
+printf ';mode800\r\n*define\r\ngame\r\n*start\r\nbg "office.png",1\r\n%s雨の音だけが響いていた。@\r\nend\r\n' "" |
+  iconv -f UTF-8 -t CP932 >"$work/ons-static/0.txt"
+printf ';mode800\r\n*define\r\ngame\r\n*start\r\nbg "office.png",1\r\n%s\r\n雨の音だけが響いていた。@\r\nend\r\n' \
+  'setcursor 0,":l/4,200,0;cursor0.png",0,0' | iconv -f UTF-8 -t CP932 >"$work/ons-animated/0.txt"
+answer=0 measure "onscripter: click wait, still" onscripter -r "$work/ons-static"
+answer=0 measure "onscripter: click wait, icon" onscripter -r "$work/ons-animated"

@@ -14,6 +14,7 @@ bool SdlAudioOutput::Start(IAudioSource* source) {
   Stop();
   if (source == nullptr) return false;
   source_ = source;
+  paused_ = false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
     SDL_AudioSpec want{}, have{};
@@ -54,6 +55,11 @@ void SdlAudioOutput::Stop() {
   source_ = nullptr;
 }
 
+void SdlAudioOutput::SetPaused(bool paused) {
+  paused_ = paused;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioOutput::Callback(void* self, std::uint8_t* stream, int len) {
   auto* out = static_cast<SdlAudioOutput*>(self);
   std::size_t frames = static_cast<std::size_t>(len) / (sizeof(std::int16_t) * kAudioChannels);
@@ -69,6 +75,13 @@ void SdlAudioOutput::SilentLoop() {
   auto start = clock::now();
   std::uint64_t mixed = 0;
   while (!stopSilent_.load()) {
+    if (paused_.load()) {
+      // Nothing plays: the clock starts again when something does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      start = clock::now();
+      mixed = 0;
+      continue;
+    }
     std::uint64_t due = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - start).count()) * kAudioRate / 1000000;
     while (mixed + kFrames <= due) {

@@ -21,6 +21,7 @@ class SdlAudioOutput final : public IAudioOutput {
   bool Start(IAudioSource* source) override;
   void Stop() override;
   bool HasDevice() const override { return device_ != 0; }
+  void SetPaused(bool paused) override;
 
  private:
   static void Callback(void* self, std::uint8_t* stream, int len);
@@ -31,6 +32,7 @@ class SdlAudioOutput final : public IAudioOutput {
   bool subsystem_ = false;
   std::thread silent_;
   std::atomic<bool> stopSilent_{false};
+  std::atomic<bool> paused_{false};
 };
 
 }  // namespace host
