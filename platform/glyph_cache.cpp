@@ -40,8 +40,8 @@ void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, s
   if (x >= screenW || y >= screenH || x + s <= 0 || y + s <= 0) return;
   const int f = static_cast<int>((argb >> 24) * 129 / 255);
   const bool tinted = (argb & 0x00FFFFFFu) != 0x00FFFFFFu;
-  const std::uint32_t tint[3] = {(argb & 0xFF) * 128 / 255, ((argb >> 8) & 0xFF) * 128 / 255,
-                                 ((argb >> 16) & 0xFF) * 128 / 255};
+  const int tint[3] = {static_cast<int>((argb & 0xFF) * 128 / 255), static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255),
+                       static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
   const std::uint32_t* atlas = atlas_.Pixels();
   std::uint32_t* screen = owner_->Pixels();
   const PixelLoops& loops = owner_->Loops();
@@ -58,12 +58,7 @@ void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, s
     if (tinted) {
       // The tinted row first (alpha kept), then the blend the images use.
       tinted_.resize(static_cast<std::size_t>(n));
-      for (int k = 0; k < n; ++k) {
-        const std::uint32_t sp = src[k];
-        tinted_[static_cast<std::size_t>(k)] = (sp & 0xFF000000u) | (((sp & 0xFF) * tint[0]) >> 7) |
-                                               ((((sp >> 8) & 0xFF) * tint[1]) >> 7) << 8 |
-                                               ((((sp >> 16) & 0xFF) * tint[2]) >> 7) << 16;
-      }
+      loops.tintRow(tinted_.data(), src, n, tint);
       src = tinted_.data();
     }
     loops.blendRow(screen + static_cast<std::size_t>(row) * screenW + xs, src, n, f);

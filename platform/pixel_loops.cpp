@@ -72,12 +72,22 @@ void CrossFadeRowPlain(std::uint32_t* dst, const std::uint32_t* old, int n, int 
   }
 }
 
+void TintRowPlain(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const std::uint32_t t0 = static_cast<std::uint32_t>(tint[0]), t1 = static_cast<std::uint32_t>(tint[1]),
+                      t2 = static_cast<std::uint32_t>(tint[2]);
+  for (int k = 0; k < n; ++k) {
+    const std::uint32_t sp = src[k];
+    dst[k] = (sp & 0xFF000000u) | (((sp & 0xFF) * t0) >> 7) | ((((sp >> 8) & 0xFF) * t1) >> 7) << 8 |
+             ((((sp >> 16) & 0xFF) * t2) >> 7) << 16;
+  }
+}
+
 void BlendRowPlainTail(std::uint32_t* dst, const std::uint32_t* src, int n, int f) { BlendRowPlain(dst, src, n, f); }
 void FillRowPlainTail(std::uint32_t* dst, int n, std::uint32_t colour, int d) { FillRowPlain(dst, n, colour, d); }
 
 namespace {
 
-constexpr PixelLoops kPlain{BlendRowPlain, FillRowPlain, GouraudRowPlain, CrossFadeRowPlain, "plain"};
+constexpr PixelLoops kPlain{BlendRowPlain, FillRowPlain, GouraudRowPlain, CrossFadeRowPlain, TintRowPlain, "plain"};
 
 #if defined(__SSE2__)
 
@@ -173,7 +183,23 @@ void CrossFadeRowSse2(std::uint32_t* dst, const std::uint32_t* old, int n, int f
   CrossFadeRowPlain(dst + i, old + i, n - i, f);
 }
 
-constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2, GouraudRowSse2, CrossFadeRowSse2, "SSE2"};
+void TintRowSse2(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  // The alpha lane times 128, >> 7: kept as it is. At most 255 x 128 per lane.
+  const __m128i t = _mm_set_epi16(128, static_cast<short>(tint[2]), static_cast<short>(tint[1]),
+                                  static_cast<short>(tint[0]), 128, static_cast<short>(tint[2]),
+                                  static_cast<short>(tint[1]), static_cast<short>(tint[0]));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), t), 7);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), t), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  TintRowPlain(dst + i, src + i, n - i, tint);
+}
+
+constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2, GouraudRowSse2, CrossFadeRowSse2, TintRowSse2, "SSE2"};
 #endif
 
 }  // namespace

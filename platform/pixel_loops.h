@@ -20,6 +20,8 @@ struct PixelLoops {
   // Cross-fade of the old picture into the new one in dst by f/128 (0-128), per colour channel
   // (old x (128 - f) + new x f) >> 7; the alpha byte is the new picture's.
   void (*crossFadeRow)(std::uint32_t* dst, const std::uint32_t* old, int n, int f);
+  // Tint: each colour channel times its factor (0-128, blue, green, red) >> 7; alpha kept.
+  void (*tintRow)(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]);
   const char* name;
 };
 

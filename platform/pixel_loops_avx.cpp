@@ -1,4 +1,5 @@
-// The AVX2 and AVX-512BW pixel loops: the SSE2 arithmetic on 8 and 16 pixels at a time. Each
+// The AVX2 and AVX-512BW pixel loops: the SSE2 arithmetic on 8 and 16 pixels at a time (the
+// shaded row steps one pixel at a time and keeps its SSE2 form). Each
 // function is compiled for its instruction set alone and is only chosen when the processor
 // reports it, so the rest of the program stays portable.
 #include "platform/pixel_loops.h"
@@ -147,8 +148,38 @@ KOV_AVX512 void CrossFadeRowAvx512(std::uint32_t* dst, const std::uint32_t* old,
   CrossFadeRowAvx2(dst + i, old + i, n - i, f);
 }
 
-constexpr PixelLoops kAvx2{BlendRowAvx2, FillRowAvx2, GouraudRowWide, CrossFadeRowAvx2, "AVX2"};
-constexpr PixelLoops kAvx512{BlendRowAvx512, FillRowAvx512, GouraudRowWide, CrossFadeRowAvx512, "AVX-512BW"};
+KOV_AVX2 void TintRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i t = _mm256_set1_epi64x(static_cast<long long>(
+      static_cast<std::uint64_t>(128) << 48 | static_cast<std::uint64_t>(tint[2] & 0xFFFF) << 32 |
+      static_cast<std::uint64_t>(tint[1] & 0xFFFF) << 16 | static_cast<std::uint64_t>(tint[0] & 0xFFFF)));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), t), 7);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), t), 7);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+  }
+  TintRowPlain(dst + i, src + i, n - i, tint);
+}
+
+KOV_AVX512 void TintRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i t = _mm512_set1_epi64(static_cast<long long>(
+      static_cast<std::uint64_t>(128) << 48 | static_cast<std::uint64_t>(tint[2] & 0xFFFF) << 32 |
+      static_cast<std::uint64_t>(tint[1] & 0xFFFF) << 16 | static_cast<std::uint64_t>(tint[0] & 0xFFFF)));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512i s = _mm512_loadu_si512(src + i);
+    const __m512i lo = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), t), 7);
+    const __m512i hi = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(s, zero), t), 7);
+    _mm512_storeu_si512(dst + i, _mm512_packus_epi16(lo, hi));
+  }
+  TintRowAvx2(dst + i, src + i, n - i, tint);
+}
+
+constexpr PixelLoops kAvx2{BlendRowAvx2, FillRowAvx2, GouraudRowWide, CrossFadeRowAvx2, TintRowAvx2, "AVX2"};
+constexpr PixelLoops kAvx512{BlendRowAvx512, FillRowAvx512, GouraudRowWide, CrossFadeRowAvx512, TintRowAvx512, "AVX-512BW"};
 
 }  // namespace
 

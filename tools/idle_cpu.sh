@@ -24,7 +24,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
 
-# CPU time of every thread of a process, in nanoseconds.
+# CPU time of every thread of a process, in nanoseconds; and each thread's share, by its name.
+threads_ns() { for t in /proc/"$1"/task/*; do echo "$(cat "$t/comm"):$(awk '{print $1}' "$t/schedstat")"; done; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 # Waits for the first picture on the screen that is not all black; prints the milliseconds.
 first_frame_ms() {
@@ -88,6 +89,7 @@ measure "engine: click wait, nothing moves" "$game" "$static"
 measure "engine: click wait, icon and eyes" "$game" "$animated"
 
 [ "$compare" = 1 ] || exit 0
+export PATH=$PATH:/usr/games  # where Debian puts it
 if ! command -v onscripter >/dev/null; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends onscripter >/dev/null ||

@@ -246,6 +246,11 @@ void ExpectSetMatchesPlain(const PixelLoops& simd) {
     plain.crossFadeRow(a.data(), src.data(), n, g);
     simd.crossFadeRow(b.data(), src.data(), n, g);
     ASSERT_EQ(a, b) << "cross-fade round " << round << " at " << g;
+
+    const int tint[3] = {static_cast<int>(rng() % 129), static_cast<int>(rng() % 129), static_cast<int>(rng() % 129)};
+    plain.tintRow(a.data(), src.data(), n, tint);
+    simd.tintRow(b.data(), src.data(), n, tint);
+    ASSERT_EQ(a, b) << "tint round " << round;
   }
 }
 
