@@ -29,6 +29,7 @@ bool CGame::Tick(int x, int y) {
     return true;
   }
   clock_.previousTick = now;
+  textEntry_.justEnded = false;  // a key after this tick did not end the composition
   sound_.StepFades(frames);
   // Nothing plays: the audio device stops waking for silence until a sound starts.
   if (CSoundDevice* device = sound_.Device()) device->PauseWhenSilent();
