@@ -1,5 +1,7 @@
 // Blits, blends, flat rectangles and textured triangles on an 800 x 600 back buffer, each in ns
-// per pixel beside memcpy of the same bytes; and a frame of seven full-screen alpha layers.
+// per pixel beside memcpy of the same bytes; and a frame of seven full-screen alpha layers. The
+// argument of the blending ones picks the pixel loops: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW (a
+// set the processor lacks is skipped).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,10 +12,20 @@
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/image32.h"
+#include "platform/pixel_loops.h"
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
+
+const PixelLoops* LoopSet(std::int64_t i) {
+  switch (i) {
+    case 0: return &PlainPixelLoops();
+    case 1: return Sse2PixelLoops();
+    case 2: return Avx2PixelLoops();
+    default: return Avx512PixelLoops();
+  }
+}
 
 struct Screen {
   Screen(bool simd) : display(machine) {
@@ -22,6 +34,19 @@ struct Screen {
     display.CreateBackBuffer(kW, kH);
     display.SetSimd(simd);
   }
+  // With the loops the benchmark's argument names; false (and the benchmark skipped) when the
+  // processor lacks them.
+  Screen(benchmark::State& state) : Screen(false) {
+    const PixelLoops* set = LoopSet(state.range(0));
+    if (!set) {
+      state.SkipWithError("not on this processor");
+      return;
+    }
+    display.SetLoops(*set);
+    state.SetLabel(set->name);
+    usable = true;
+  }
+  bool usable = false;
   host::Host machine;
   CDisplay display;
 };
@@ -65,38 +90,38 @@ void BM_OpaqueBlit(benchmark::State& state) {
 BENCHMARK(BM_OpaqueBlit);
 
 void BM_AlphaBlit(benchmark::State& state) {
-  Screen s(state.range(0) != 0);
+  Screen s(state);
+  if (!s.usable) return;
   CImage32 img = Picture(&s.display, false, 2);
   for (auto _ : state) {
     img.Blit(0, 0, kW, kH, 0, 0, 0xFFFFFFFF);
     benchmark::DoNotOptimize(s.display.Pixels());
   }
   PerPixel(state);
-  state.SetLabel(state.range(0) ? "sse2" : "plain");
 }
-BENCHMARK(BM_AlphaBlit)->Arg(0)->Arg(1);
+BENCHMARK(BM_AlphaBlit)->DenseRange(0, 3);
 
 void BM_FillRect(benchmark::State& state) {
-  Screen s(state.range(0) != 0);
+  Screen s(state);
+  if (!s.usable) return;
   for (auto _ : state) {
     s.display.FillRect(0, 0, kW, kH, 0x80204060);
     benchmark::DoNotOptimize(s.display.Pixels());
   }
   PerPixel(state);
-  state.SetLabel(state.range(0) ? "sse2" : "plain");
 }
-BENCHMARK(BM_FillRect)->Arg(0)->Arg(1);
+BENCHMARK(BM_FillRect)->DenseRange(0, 3);
 
 void BM_GradientQuad(benchmark::State& state) {
-  Screen s(state.range(0) != 0);
+  Screen s(state);
+  if (!s.usable) return;
   for (auto _ : state) {
     s.display.DrawGradientQuad(0, 0, kW, kH, 0x80FF0000, 0x8000FF00, 0x800000FF, 0x80FFFFFF);
     benchmark::DoNotOptimize(s.display.Pixels());
   }
   PerPixel(state);
-  state.SetLabel(state.range(0) ? "sse2" : "plain");
 }
-BENCHMARK(BM_GradientQuad)->Arg(0)->Arg(1);
+BENCHMARK(BM_GradientQuad)->DenseRange(0, 3);
 
 // A tinted full-screen draw: two textured triangles covering every pixel.
 void BM_TexturedTriangles(benchmark::State& state) {
@@ -112,7 +137,8 @@ BENCHMARK(BM_TexturedTriangles);
 
 // A full redraw: erase, then seven full-screen alpha layers.
 void BM_SevenLayerFrame(benchmark::State& state) {
-  Screen s(state.range(0) != 0);
+  Screen s(state);
+  if (!s.usable) return;
   std::vector<std::unique_ptr<CImage32>> layers;
   for (unsigned i = 0; i < 7; ++i) layers.push_back(std::make_unique<CImage32>(&s.display, Noise(false, 10 + i)));
   for (auto _ : state) {
@@ -121,8 +147,23 @@ void BM_SevenLayerFrame(benchmark::State& state) {
     for (auto& l : layers) l->Blit(0, 0, kW, kH, 0, 0, 0xFFFFFFFF);
     benchmark::DoNotOptimize(s.display.Pixels());
   }
-  state.SetLabel(state.range(0) ? "sse2" : "plain");
 }
-BENCHMARK(BM_SevenLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SevenLayerFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A frame of a cross-fade: the old picture into the new one over the whole screen.
+void BM_CrossFadeFrame(benchmark::State& state) {
+  Screen s(state);
+  if (!s.usable) return;
+  const DecodedImage old = Noise(true, 20), next = Noise(true, 21);
+  const PixelLoops& loops = s.display.Loops();
+  for (auto _ : state) {
+    std::memcpy(s.display.Pixels(), next.pixels.data(), next.pixels.size() * 4);
+    for (int y = 0; y < kH; ++y)
+      loops.crossFadeRow(s.display.Pixels() + y * kW, old.pixels.data() + y * kW, kW, 77);
+    benchmark::DoNotOptimize(s.display.Pixels());
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_CrossFadeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/glyph_cache.h"
+#include "platform/pixel_loops.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void DrawLine(benchmark::State& state, int effect, bool exact = false) {
   machine.fonts = &faces;
   CDisplay display(machine);
   display.CreateBackBuffer(ScreenWidth, ScreenHeight);
+  display.SetSimd(true);  // the loops the running engine picks
   CGlyphCache cache(&display, "bench", kCell, 0xFF000000u);
   cache.SetExactDraw(exact);
   const int saved = FontEffect;
@@ -41,6 +43,7 @@ void DrawLine(benchmark::State& state, int effect, bool exact = false) {
     benchmark::DoNotOptimize(display.Pixels());
   }
   FontEffect = saved;
+  state.SetLabel(display.Loops().name);
   state.counters["ns_per_char"] = benchmark::Counter(static_cast<double>(state.iterations()) * 40,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -39,6 +39,19 @@ void BM_LzssExpand(benchmark::State& state) {
 }
 BENCHMARK(BM_LzssExpand)->Unit(benchmark::kMillisecond);
 
+// From memory, as archive entries and the fuzzer expand: one check per item, groups without.
+void BM_LzssExpandMemory(benchmark::State& state) {
+  const auto& original = Original();
+  const auto packed = LzssCompress(original);
+  std::vector<std::uint8_t> out(original.size());
+  for (auto _ : state) {
+    LzssExpandMemory(packed.data(), packed.size(), out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_LzssExpandMemory)->Unit(benchmark::kMillisecond);
+
 // The physical reference: copying the same number of output bytes.
 void BM_MemcpyReference(benchmark::State& state) {
   const auto& original = Original();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/fake/fake_fonts.h"
+#include "platform/pixel_loops.h"
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "host/font_faces.h"
@@ -113,7 +114,7 @@ struct Scene {
   std::filesystem::path folder, previous;
 };
 
-void Label(benchmark::State& state) { state.SetLabel(state.range(0) ? "sse2" : "plain"); }
+void Label(benchmark::State& state) { state.SetLabel(state.range(0) ? SimdPixelLoops().name : "plain"); }
 
 void BM_MemcpyBackBuffer(benchmark::State& state) {
   std::vector<std::uint32_t> a(kW * kH, 1), b(kW * kH);

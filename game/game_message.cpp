@@ -323,6 +323,8 @@ void CGame::DrawClickWaitIcon(int x, int y) {
 }
 
 void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour, const Rect* bounds) {
+  // Rows a line's glyphs may reach beyond its cells (the shadow and the outline's offsets).
+  constexpr int kTextMargin = 4;
   const int style = FontEffect;
   CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
   // The height of a line's tallest cell: within bounds a line is drawn only when it fits whole.
@@ -337,7 +339,15 @@ void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
     int cy = y;
     for (const MessageLine& line : lines) {
-      if (bounds && std::int64_t{cy} + lineHeight(line) > bounds->bottom) break;
+      const int h = lineHeight(line);
+      if (bounds && std::int64_t{cy} + h > bounds->bottom) break;
+      // A line none of whose rows (its ruby above it, the shadow and outline below) is dirty
+      // draws nothing: typing a character costs its own line only.
+      const int rubyHeight = rubyCache ? rubyCache->CellSize() : 0;
+      if (!AnyDirtyRows(cy - rubyHeight - kTextMargin, cy + h + kTextMargin)) {
+        cy += LineAdvance(settings_.lineSpacing, line);
+        continue;
+      }
       int cx = x;
       for (const TextRun& run : line) {
         CGlyphCache* cache = GlyphCacheForSize(run.size);

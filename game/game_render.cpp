@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/scene_layout.h"
 #include "platform/engine_globals.h"
+#include "platform/pixel_loops.h"
 
 namespace {
 
@@ -157,14 +158,8 @@ void CGame::DrawLayerPlane(int plane) {
         for (int y = std::max(r.top, 0); y < std::min(r.bottom, H); ++y) {
           int x0 = std::max(r.left, 0), x1 = std::min(r.right, W);
           ClipToDirtySpan(y, &x0, &x1);
-          std::uint32_t* d = back + static_cast<std::size_t>(y) * W;
-          const std::uint32_t* c = copy + static_cast<std::size_t>(y) * W;
-          for (int x = x0; x < x1; ++x) {
-            const std::uint32_t o = c[x], n = d[x];
-            const std::uint32_t rb = (((o & 0xFF00FFu) * (128 - f) + (n & 0xFF00FFu) * f) >> 7) & 0xFF00FFu;
-            const std::uint32_t g = (((o & 0xFF00u) * (128 - f) + (n & 0xFF00u) * f) >> 7) & 0xFF00u;
-            d[x] = (n & 0xFF000000u) | rb | g;
-          }
+          const std::size_t row = static_cast<std::size_t>(y) * W;
+          if (x0 < x1) Loops().crossFadeRow(back + row + x0, copy + row + x0, x1 - x0, static_cast<int>(std::min(f, 128u)));
         }
       } else {
         const int s = layers_.maskGradation[i] * 255 / 100 + 1;

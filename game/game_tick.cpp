@@ -4,6 +4,7 @@
 
 #include "host/random.h"
 #include "platform/engine_globals.h"
+#include "platform/sound_device.h"
 
 int CGame::FrameDifference(std::uint64_t earlier, std::uint64_t later) {
   // 64-bit milliseconds: no wrap however long the machine has been up.
@@ -30,6 +31,8 @@ bool CGame::Tick(int x, int y) {
   clock_.previousTick = now;
   textEntry_.justEnded = false;  // a key after this tick did not end the composition
   sound_.StepFades(frames);
+  // Nothing plays: the audio device stops waking for silence until a sound starts.
+  if (CSoundDevice* device = sound_.Device()) device->PauseWhenSilent();
   StepNotice(frames);
   StepMovie();
   if (modes_.mode == MODE_MOVIE) return true;

@@ -30,6 +30,9 @@ class IAudioOutput {
   virtual void Stop() = 0;
   // True while a real device is being fed (false when silent or stopped).
   virtual bool HasDevice() const = 0;
+  // While paused the device is not fed and Mix is not called (nothing plays: no thread wakes
+  // for silence); unpausing feeds it again from its next buffer.
+  virtual void SetPaused(bool paused) {}
 };
 
 }  // namespace host

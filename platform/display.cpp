@@ -152,6 +152,13 @@ bool CDisplay::AnyDirty() const {
   return false;
 }
 
+bool CDisplay::AnyDirtyRows(int top, int bottom) const {
+  const int end = std::min(bottom, static_cast<int>(dirty_.size()));
+  for (int y = std::max(top, 0); y < end; ++y)
+    if (dirty_[static_cast<std::size_t>(y)].min < dirty_[static_cast<std::size_t>(y)].max) return true;
+  return false;
+}
+
 void CDisplay::MarkDirtyTable(const std::vector<DirtySpan>& spans) {
   const std::size_t rows = std::min(spans.size(), dirty_.size());
   for (std::size_t y = 0; y < rows; ++y) {

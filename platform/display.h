@@ -86,8 +86,9 @@ class CDisplay {
   // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
   void ClipToDirtySpan(int row, int* x0, int* x1) const;
   void ClearDirty();
-  // Whether any row has a dirty span.
+  // Whether any row has a dirty span; whether any row of [top, bottom) has.
   bool AnyDirty() const;
+  bool AnyDirtyRows(int top, int bottom) const;
   // The whole dirty table, and a table merged back into it (each row widened to cover its span):
   // what a modal layer sets aside while it owns the picture.
   const std::vector<DirtySpan>& DirtyTable() const { return dirty_; }
@@ -106,10 +107,11 @@ class CDisplay {
                         std::uint32_t bottomRight, std::uint32_t bottomLeft);
   void FillRect(int x0, int y0, int x1, int y1, std::uint32_t argb);
 
-  // The inner loops in use: SSE2 where the processor has it (chosen by Init), else plain.
+  // The inner loops in use: the widest set the processor has (chosen by Init), else plain.
   const PixelLoops& Loops() const { return *loops_; }
   bool UsesSimd() const;
-  void SetSimd(bool on);  // for tests and benchmarks
+  void SetSimd(bool on);  // for tests and benchmarks: the widest set, or the plain one
+  void SetLoops(const PixelLoops& loops) { loops_ = &loops; }
 
   // Makes the back buffer and dirty table without a window (tests, tools).
   void CreateBackBuffer(int width, int height);

@@ -5,6 +5,7 @@
 
 #include "host/cp932.h"
 #include "platform/engine_globals.h"
+#include "platform/pixel_loops.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ inline std::string_view UpToNul(std::string_view text) {
 void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, std::uint32_t argb) {
   // The atlas square drawn 1:1 at whole pixels, tinted, alpha-blended: the pixels that
   // CImage32::Draw gives for this case (the tests hold the two equal), without its general
-  // triangle set-up and per-pixel texture stepping.
+  // triangle set-up and per-pixel texture stepping; each row goes through the display's blend
+  // loop (as wide as the processor).
   if (!owner_ || !owner_->Pixels()) return;
   const int s = cellSize_;
   const std::int64_t screenW = owner_->Width(), screenH = owner_->Height();
@@ -42,6 +44,7 @@ void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, s
                        static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
   const std::uint32_t* atlas = atlas_.Pixels();
   std::uint32_t* screen = owner_->Pixels();
+  const PixelLoops& loops = owner_->Loops();
   const int rowBegin = static_cast<int>(std::max<std::int64_t>(0, -y));
   const int rowEnd = static_cast<int>(std::min<std::int64_t>(s, screenH - y));
   for (int i = rowBegin; i < rowEnd; ++i) {
@@ -50,28 +53,15 @@ void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, s
     int xe = static_cast<int>(std::min<std::int64_t>(x + s, screenW));
     owner_->ClipToDirtySpan(row, &xs, &xe);
     if (xs >= xe) continue;
+    const int n = xe - xs;
     const std::uint32_t* src = atlas + static_cast<std::size_t>(srcY + i) * kAtlasSide + srcX + (xs - x);
-    std::uint32_t* d = screen + static_cast<std::size_t>(row) * screenW;
-    for (int px = xs; px < xe; ++px, ++src) {
-      const std::uint32_t sp = *src;
-      const int sa = static_cast<int>(sp >> 24);
-      if (sa < 4) continue;
-      const int w = (sa * f) >> 8;
-      int b = static_cast<int>(sp & 0xFF), g = static_cast<int>((sp >> 8) & 0xFF), r = static_cast<int>((sp >> 16) & 0xFF);
-      if (tinted) {
-        b = (b * tint[0]) >> 7;
-        g = (g * tint[1]) >> 7;
-        r = (r * tint[2]) >> 7;
-      }
-      const std::uint32_t dp = d[px];
-      const int db = static_cast<int>(dp & 0xFF), dg = static_cast<int>((dp >> 8) & 0xFF);
-      const int dr = static_cast<int>((dp >> 16) & 0xFF), da = static_cast<int>(dp >> 24);
-      const std::uint32_t out = static_cast<std::uint32_t>(db + (((b - db) * w) >> 7)) |
-                                static_cast<std::uint32_t>(dg + (((g - dg) * w) >> 7)) << 8 |
-                                static_cast<std::uint32_t>(dr + (((r - dr) * w) >> 7)) << 16 |
-                                static_cast<std::uint32_t>(da + (((255 - da) * w) >> 7)) << 24;
-      d[px] = out;
+    if (tinted) {
+      // The tinted row first (alpha kept), then the blend the images use.
+      tinted_.resize(static_cast<std::size_t>(n));
+      loops.tintRow(tinted_.data(), src, n, tint);
+      src = tinted_.data();
     }
+    loops.blendRow(screen + static_cast<std::size_t>(row) * screenW + xs, src, n, f);
   }
 }
 

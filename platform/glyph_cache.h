@@ -97,6 +97,7 @@ class CGlyphCache {
   CImage32 atlas_;
   std::vector<std::uint8_t> render_;    // 4s x 4s coverage
   std::vector<std::uint32_t> cell_;     // s x s pixels of the glyph being made
+  std::vector<std::uint32_t> tinted_;   // one row of a cell in a colour
   std::uint32_t shadowColor_;
   const CImage32* userGlyphs_;
   bool exactDraw_ = false;

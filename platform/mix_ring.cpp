@@ -17,8 +17,12 @@ CMixRing::~CMixRing() {
 
 bool CMixRing::Start() {
   if (!device_.IsInitialized()) return false;
-  std::lock_guard<std::mutex> lock(device_.mixLock_);
-  return device_.AddVoice(this);
+  {
+    std::lock_guard<std::mutex> lock(device_.mixLock_);
+    if (!device_.AddVoice(this)) return false;
+  }
+  device_.ResumeOutput();
+  return true;
 }
 
 void CMixRing::SetVolume(int centibels) { gain_.store(GainOfCentibels(centibels), std::memory_order_release); }

@@ -1,5 +1,7 @@
 #include "platform/pixel_loops.h"
 
+#include "platform/pixel_loops_parts.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -57,7 +59,35 @@ void GouraudRowPlain(std::uint32_t* dst, int n, std::int16_t v[4], const std::in
   }
 }
 
-constexpr PixelLoops kPlain{BlendRowPlain, FillRowPlain, GouraudRowPlain};
+}  // namespace
+
+void CrossFadeRowPlain(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
+  const std::uint32_t g = static_cast<std::uint32_t>(f);
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t o = old[x], c = dst[x];
+    // Red and blue side by side: neither product reaches the other's bits.
+    const std::uint32_t rb = (((o & 0xFF00FFu) * (128 - g) + (c & 0xFF00FFu) * g) >> 7) & 0xFF00FFu;
+    const std::uint32_t gr = (((o & 0xFF00u) * (128 - g) + (c & 0xFF00u) * g) >> 7) & 0xFF00u;
+    dst[x] = (c & 0xFF000000u) | rb | gr;
+  }
+}
+
+void TintRowPlain(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const std::uint32_t t0 = static_cast<std::uint32_t>(tint[0]), t1 = static_cast<std::uint32_t>(tint[1]),
+                      t2 = static_cast<std::uint32_t>(tint[2]);
+  for (int k = 0; k < n; ++k) {
+    const std::uint32_t sp = src[k];
+    dst[k] = (sp & 0xFF000000u) | (((sp & 0xFF) * t0) >> 7) | ((((sp >> 8) & 0xFF) * t1) >> 7) << 8 |
+             ((((sp >> 16) & 0xFF) * t2) >> 7) << 16;
+  }
+}
+
+void BlendRowPlainTail(std::uint32_t* dst, const std::uint32_t* src, int n, int f) { BlendRowPlain(dst, src, n, f); }
+void FillRowPlainTail(std::uint32_t* dst, int n, std::uint32_t colour, int d) { FillRowPlain(dst, n, colour, d); }
+
+namespace {
+
+constexpr PixelLoops kPlain{BlendRowPlain, FillRowPlain, GouraudRowPlain, CrossFadeRowPlain, TintRowPlain, "plain"};
 
 #if defined(__SSE2__)
 
@@ -133,25 +163,68 @@ void GouraudRowSse2(std::uint32_t* dst, int n, std::int16_t v[4], const std::int
   for (int k = 0; k < 4; ++k) v[k] = out[k];
 }
 
-constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2, GouraudRowSse2};
+void CrossFadeRowSse2(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wn = _mm_set1_epi16(static_cast<short>(f)), wo = _mm_set1_epi16(static_cast<short>(128 - f));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + i));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    // At most 255 x 128 per lane: exact in 16 bits.
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), wo), _mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), wn)), 7);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), wo), _mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), wn)), 7);
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, c)));
+  }
+  CrossFadeRowPlain(dst + i, old + i, n - i, f);
+}
+
+void TintRowSse2(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  // The alpha lane times 128, >> 7: kept as it is. At most 255 x 128 per lane.
+  const __m128i t = _mm_set_epi16(128, static_cast<short>(tint[2]), static_cast<short>(tint[1]),
+                                  static_cast<short>(tint[0]), 128, static_cast<short>(tint[2]),
+                                  static_cast<short>(tint[1]), static_cast<short>(tint[0]));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), t), 7);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), t), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  TintRowPlain(dst + i, src + i, n - i, tint);
+}
+
+constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2, GouraudRowSse2, CrossFadeRowSse2, TintRowSse2, "SSE2"};
 #endif
 
 }  // namespace
 
 const PixelLoops& PlainPixelLoops() { return kPlain; }
 
-const PixelLoops& SimdPixelLoops() {
+const PixelLoops* Sse2PixelLoops() {
 #if defined(__SSE2__)
-  return kSse2;
+  return &kSse2;
 #else
-  return kPlain;
+  return nullptr;
 #endif
 }
 
-bool SimdPixelLoopsAvailable() {
 #if defined(__SSE2__)
-  return true;
-#else
-  return false;
-#endif
+void GouraudRowWide(std::uint32_t* dst, int n, std::int16_t v[4], const std::int16_t step[4]) {
+  GouraudRowSse2(dst, n, v, step);
 }
+#endif
+
+const PixelLoops& SimdPixelLoops() {
+  if (const PixelLoops* p = Avx512PixelLoops()) return *p;
+  if (const PixelLoops* p = Avx2PixelLoops()) return *p;
+  if (const PixelLoops* p = Sse2PixelLoops()) return *p;
+  return kPlain;
+}
+
+bool SimdPixelLoopsAvailable() { return Sse2PixelLoops() != nullptr; }

@@ -1,5 +1,6 @@
-// The inner loops of the blending primitives, in a plain form (the reference) and an SSE2 form
-// that gives the same pixels bit for bit. The display picks one set at start-up.
+// The inner loops of the blending primitives, in a plain form (the reference) and SSE2, AVX2 and
+// AVX-512BW forms that give the same pixels bit for bit. The display picks the widest set the
+// processor has at start-up (the build itself stays portable).
 #pragma once
 
 #include <cmath>
@@ -16,12 +17,22 @@ struct PixelLoops {
   // Gouraud row: v holds blue, green, red, alpha with 7 fraction bits (signed 16-bit), step the
   // per-pixel increments; the weight is the alpha value over 32768. v is left after the row.
   void (*gouraudRow)(std::uint32_t* dst, int n, std::int16_t v[4], const std::int16_t step[4]);
+  // Cross-fade of the old picture into the new one in dst by f/128 (0-128), per colour channel
+  // (old x (128 - f) + new x f) >> 7; the alpha byte is the new picture's.
+  void (*crossFadeRow)(std::uint32_t* dst, const std::uint32_t* old, int n, int f);
+  // Tint: each colour channel times its factor (0-128, blue, green, red) >> 7; alpha kept.
+  void (*tintRow)(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]);
+  const char* name;
 };
 
 const PixelLoops& PlainPixelLoops();
-// The SSE2 set, or the plain set on processors without it.
+// The widest set this processor runs (AVX-512BW, AVX2, SSE2), or the plain set.
 const PixelLoops& SimdPixelLoops();
 bool SimdPixelLoopsAvailable();
+// Each wide set, null where the processor (or the compiler) lacks it.
+const PixelLoops* Sse2PixelLoops();
+const PixelLoops* Avx2PixelLoops();
+const PixelLoops* Avx512PixelLoops();
 
 // trunc(v) for values inside the int range; values beyond +-2^30 are held there first and NaN
 // becomes 0, so no conversion overflows. In-range results are those of a plain conversion.

@@ -69,10 +69,13 @@ SoundResult CMixBuffer::SetCurrentPosition(std::uint32_t bytes) {
 
 SoundResult CMixBuffer::Play(std::uint32_t flags) {
   if (lost_) return SoundResult::kFail;
-  std::lock_guard<std::mutex> lock(device_->mixLock_);
-  looping_ = (flags & kPlayLooping) != 0;
-  if (!device_->AddVoice(this)) return SoundResult::kFail;
-  playing_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(device_->mixLock_);
+    looping_ = (flags & kPlayLooping) != 0;
+    if (!device_->AddVoice(this)) return SoundResult::kFail;
+    playing_.store(true, std::memory_order_release);
+  }
+  device_->ResumeOutput();
   return SoundResult::kOk;
 }
 
@@ -190,6 +193,7 @@ SoundResult CSoundDevice::Init(host::IAudioOutput* output, int channels, int sam
   if (Failed(r)) return r;
   if (!output->Start(this)) return SoundResult::kFail;
   output_ = output;
+  paused_ = false;  // a started output plays
   return SoundResult::kOk;
 }
 
@@ -227,6 +231,32 @@ bool CSoundDevice::AddVoice(CMixVoice* voice) {
   if (voiceCount_ == kMaxVoices) return false;
   voices_[voiceCount_++] = voice;
   return true;
+}
+
+void CSoundDevice::ResumeOutput() {
+  std::lock_guard<std::mutex> lock(pauseLock_);
+  if (!paused_ || output_ == nullptr) return;
+  output_->SetPaused(false);
+  paused_ = false;
+}
+
+void CSoundDevice::PauseWhenSilent() {
+  std::lock_guard<std::mutex> lock(pauseLock_);
+  if (paused_ || output_ == nullptr) return;
+  bool silent;
+  {
+    std::lock_guard<std::mutex> mix(mixLock_);
+    silent = voiceCount_ == 0;
+  }
+  // A voice added now unpauses after this (it waits for pauseLock_).
+  if (!silent) return;
+  output_->SetPaused(true);
+  paused_ = true;
+}
+
+bool CSoundDevice::IsOutputPaused() {
+  std::lock_guard<std::mutex> lock(pauseLock_);
+  return paused_;
 }
 
 void CSoundDevice::RemoveVoice(CMixVoice* voice) {

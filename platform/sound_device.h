@@ -132,6 +132,10 @@ class CSoundDevice final : public host::IAudioSource {
 
   // The mixing callback (audio thread).
   void Mix(std::int16_t* out, std::size_t frames) override;
+  // Pauses the output while no voice plays (the frame tick asks); the next voice that starts
+  // unpauses it, within one buffer of the output.
+  void PauseWhenSilent();
+  bool IsOutputPaused();
 
   static constexpr std::size_t kMaxVoices = 32;
 
@@ -139,6 +143,8 @@ class CSoundDevice final : public host::IAudioSource {
   friend class CMixBuffer;
   friend class CMixRing;
   bool AddVoice(CMixVoice* voice);     // under mixLock_
+  // After a voice was added (mixLock_ released): the output plays again.
+  void ResumeOutput();
   void RemoveVoice(CMixVoice* voice);  // under mixLock_
 
   host::IAudioOutput* output_ = nullptr;
@@ -146,6 +152,9 @@ class CSoundDevice final : public host::IAudioSource {
   // Held by the audio thread while it mixes and by play, stop and cursor changes: short, and
   // never the game's sound lock.
   std::mutex mixLock_;
+  // Taken before mixLock_ (never while it is held): the output's pause follows the voices.
+  std::mutex pauseLock_;
+  bool paused_ = false;
   std::array<CMixVoice*, kMaxVoices> voices_{};
   std::size_t voiceCount_ = 0;
 };

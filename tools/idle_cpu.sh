@@ -24,7 +24,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
 
-# CPU time of every thread of a process, in nanoseconds.
+# CPU time of every thread of a process, in nanoseconds; and each thread's share, by its name.
+threads_ns() { for t in /proc/"$1"/task/*; do echo "$(cat "$t/comm"):$(awk '{print $1}' "$t/schedstat")"; done; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
 # Waits for the first picture on the screen that is not all black; prints the milliseconds.
 first_frame_ms() {
@@ -38,8 +39,8 @@ first_frame_ms() {
   done
   echo "none"
 }
-# measure NAME COMMAND...: starts the program, answers what it asks at once (Enter), lets it
-# settle, then measures it while it waits.
+# measure NAME COMMAND...: starts the program, answers what it asks at once (Enter; not with
+# answer=0), lets it settle, then measures it while it waits.
 measure() {
   local name=$1
   shift
@@ -52,7 +53,7 @@ measure() {
   sleep 2
   local id
   id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$id" ] && xdotool key --window "$id" Return
+  [ -n "$id" ] && [ "${answer:-1}" = 1 ] && xdotool key --window "$id" Return
   sleep 4
   local rss threads c0 c1
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
@@ -88,6 +89,7 @@ measure "engine: click wait, nothing moves" "$game" "$static"
 measure "engine: click wait, icon and eyes" "$game" "$animated"
 
 [ "$compare" = 1 ] || exit 0
+export PATH=$PATH:/usr/games  # where Debian puts it
 if ! command -v onscripter >/dev/null; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends onscripter >/dev/null ||
@@ -104,22 +106,10 @@ for s in static animated; do
 done
 convert -size 64x16 xc:none -fill white -draw 'rectangle 2,2 13,13' -draw 'rectangle 20,4 27,11' \
   -draw 'rectangle 36,2 45,13' -draw 'rectangle 52,4 59,11' "$work/ons-animated/cursor0.png"
-cat >"$work/ons-static/0.txt" <<'ONS'
-*define
-game
-*start
-bg "office.png",1
-@
-end
-ONS
-cat >"$work/ons-animated/0.txt" <<'ONS'
-*define
-game
-*start
-bg "office.png",1
-setcursor 0,":l/4,200,0;cursor0.png",0,0
-@
-end
-ONS
-measure "onscripter: click wait, still" onscripter -r "$work/ons-static"
-measure "onscripter: click wait, icon" onscripter -r "$work/ons-animated"
+# Its scripts are Shift_JIS text; ";mode800" gives the 800 x 600 screen.
+printf ';mode800\r\n*define\r\ngame\r\n*start\r\nbg "office.png",1\r\n%s雨の音だけが響いていた。@\r\nend\r\n' "" |
+  iconv -f UTF-8 -t CP932 >"$work/ons-static/0.txt"
+printf ';mode800\r\n*define\r\ngame\r\n*start\r\nbg "office.png",1\r\n%s\r\n雨の音だけが響いていた。@\r\nend\r\n' \
+  'setcursor 0,":l/4,200,0;cursor0.png",0,0' | iconv -f UTF-8 -t CP932 >"$work/ons-animated/0.txt"
+answer=0 measure "onscripter: click wait, still" onscripter -r "$work/ons-static"
+answer=0 measure "onscripter: click wait, icon" onscripter -r "$work/ons-animated"

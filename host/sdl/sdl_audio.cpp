@@ -14,37 +14,45 @@ bool SdlAudioOutput::Start(IAudioSource* source) {
   Stop();
   if (source == nullptr) return false;
   source_ = source;
+  paused_ = false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
-    SDL_AudioSpec want{}, have{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kAudioChannels;
-    want.samples = 1024;
-    want.callback = &SdlAudioOutput::Callback;
-    want.userdata = this;
-    // No changes allowed: SDL converts to whatever the hardware wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
+    if (!OpenDevice()) std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
   } else {
     std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
   }
-  if (device_ != 0) {
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-  }
+  if (device_ != 0) return true;
   stopSilent_ = false;
   silent_ = std::thread([this] { SilentLoop(); });
   return true;
 }
 
+bool SdlAudioOutput::OpenDevice() {
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = kAudioChannels;
+  want.samples = 1024;
+  want.callback = &SdlAudioOutput::Callback;
+  want.userdata = this;
+  // No changes allowed: SDL converts to whatever the hardware wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  return device_ != 0;
+}
+
 void SdlAudioOutput::Stop() {
+  closedForSilence_ = false;
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
   }
   if (silent_.joinable()) {
-    stopSilent_ = true;
+    {
+      std::lock_guard<std::mutex> lock(pauseMutex_);
+      stopSilent_ = true;
+    }
+    pauseChanged_.notify_all();
     silent_.join();
   }
   if (subsystem_) {
@@ -52,6 +60,27 @@ void SdlAudioOutput::Stop() {
     subsystem_ = false;
   }
   source_ = nullptr;
+}
+
+void SdlAudioOutput::SetPaused(bool paused) {
+  {
+    std::lock_guard<std::mutex> lock(pauseMutex_);
+    paused_ = paused;
+  }
+  pauseChanged_.notify_all();
+  if (paused && device_ != 0) {
+    SDL_CloseAudioDevice(device_);  // waits for a running callback
+    device_ = 0;
+    closedForSilence_ = true;
+  } else if (!paused && closedForSilence_) {
+    closedForSilence_ = false;
+    if (!OpenDevice()) {
+      // The device went away meanwhile: the mixer is pulled in silence, as without one.
+      std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
+      stopSilent_ = false;
+      if (!silent_.joinable()) silent_ = std::thread([this] { SilentLoop(); });
+    }
+  }
 }
 
 void SdlAudioOutput::Callback(void* self, std::uint8_t* stream, int len) {
@@ -69,6 +98,14 @@ void SdlAudioOutput::SilentLoop() {
   auto start = clock::now();
   std::uint64_t mixed = 0;
   while (!stopSilent_.load()) {
+    if (paused_.load()) {
+      // Nothing plays: asleep until something does, then the clock starts again.
+      std::unique_lock<std::mutex> lock(pauseMutex_);
+      pauseChanged_.wait(lock, [this] { return !paused_.load() || stopSilent_.load(); });
+      start = clock::now();
+      mixed = 0;
+      continue;
+    }
     std::uint64_t due = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - start).count()) * kAudioRate / 1000000;
     while (mixed + kFrames <= due) {

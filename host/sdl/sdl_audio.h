@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "host/audio.h"
@@ -20,17 +22,25 @@ class SdlAudioOutput final : public IAudioOutput {
 
   bool Start(IAudioSource* source) override;
   void Stop() override;
-  bool HasDevice() const override { return device_ != 0; }
+  bool HasDevice() const override { return device_ != 0 || closedForSilence_; }
+  // Pausing closes the device (SDL's audio thread would go on waking for every buffer of
+  // silence); unpausing opens it again.
+  void SetPaused(bool paused) override;
 
  private:
   static void Callback(void* self, std::uint8_t* stream, int len);
   void SilentLoop();
+  bool OpenDevice();
 
   IAudioSource* source_ = nullptr;
   std::uint32_t device_ = 0;
   bool subsystem_ = false;
   std::thread silent_;
   std::atomic<bool> stopSilent_{false};
+  std::atomic<bool> paused_{false};
+  bool closedForSilence_ = false;  // a device was open and is closed while nothing plays
+  std::mutex pauseMutex_;          // the silent loop sleeps on it while paused
+  std::condition_variable pauseChanged_;
 };
 
 }  // namespace host

@@ -50,6 +50,57 @@ TEST(Lzss, HandMadeStreams) {
   EXPECT_TRUE(Expand({}, 0).empty());
 }
 
+// The expansion as the format states it: a 4,096-byte ring, zero-filled, written from 4078.
+std::vector<std::uint8_t> RingExpand(const std::vector<std::uint8_t>& in, std::size_t size) {
+  std::vector<std::uint8_t> out(size, 0);
+  std::uint8_t ring[4096] = {};
+  std::size_t r = 4078, produced = 0, i = 0;
+  unsigned flags = 0;
+  while (produced < size) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (i >= in.size()) break;
+      flags = in[i++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (i >= in.size()) break;
+      out[produced++] = ring[r] = static_cast<std::uint8_t>(~in[i++]);
+      r = (r + 1) & 4095;
+    } else {
+      if (i + 2 > in.size()) break;
+      const std::size_t pos = in[i] | ((in[i + 1] & 0xF0u) << 4), len = (in[i + 1] & 0x0Fu) + 3;
+      i += 2;
+      for (std::size_t k = 0; k < len && produced < size; ++k) {
+        out[produced++] = ring[r] = ring[(pos + k) & 4095];
+        r = (r + 1) & 4095;
+      }
+    }
+  }
+  return out;
+}
+
+// Random streams (references anywhere in the ring: into its zeros, overlapping what they write,
+// a whole ring back), whole and cut short, expand as the ring does, from memory and streamed.
+TEST(Lzss, CopyingFromTheOutputMatchesTheRing) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> stream(static_cast<std::size_t>(rng() % 3000));
+    const bool nearRefs = rng() % 2 == 0;
+    for (std::size_t k = 0; k < stream.size(); ++k) {
+      stream[k] = static_cast<std::uint8_t>(rng());
+      // Mostly references close behind the write position, in half the rounds.
+      if (nearRefs && k % 17 == 0) stream[k] &= 0x0F;
+    }
+    const std::size_t size = static_cast<std::size_t>(rng() % 12000);
+    const std::vector<std::uint8_t> expected = RingExpand(stream, size);
+    ASSERT_EQ(LzssExpandBuffer(stream.data(), stream.size(), size), expected) << "round " << round;
+    std::vector<std::uint8_t> streamed(size, 0);
+    LzssMemorySource source{stream.data(), stream.data() + stream.size()};
+    LzssExpand(source, streamed.data(), size);
+    ASSERT_EQ(streamed, expected) << "round " << round;
+  }
+}
+
 TEST(Lzss, MaxExpansionBoundsEveryStream) {
   // All references of length 18: a flag byte and eight two-byte references per 17 bytes.
   std::vector<std::uint8_t> stream;

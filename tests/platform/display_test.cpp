@@ -206,12 +206,13 @@ TEST_P(PrimitiveTest, NothingChangesOutsideTheDirtySpans) {
 INSTANTIATE_TEST_SUITE_P(Loops, PrimitiveTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Simd" : "Plain"; });
 
-TEST(PixelLoopsTest, SimdMatchesPlainOnRandomInput) {
+// One wide set against the plain loops on random rows, long enough for the widest loop and its
+// tail.
+void ExpectSetMatchesPlain(const PixelLoops& simd) {
   const PixelLoops& plain = PlainPixelLoops();
-  const PixelLoops& simd = SimdPixelLoops();
   std::mt19937 rng(12345);
   for (int round = 0; round < 400; ++round) {
-    const int n = static_cast<int>(rng() % 37);
+    const int n = static_cast<int>(rng() % 71);
     std::vector<std::uint32_t> src(n), a(n), b;
     for (auto& p : src) {
       p = rng();
@@ -240,6 +241,29 @@ TEST(PixelLoopsTest, SimdMatchesPlainOnRandomInput) {
     simd.gouraudRow(b.data(), n, vb, step);
     ASSERT_EQ(a, b) << "gouraud round " << round;
     ASSERT_EQ(std::vector<std::int16_t>(va, va + 4), std::vector<std::int16_t>(vb, vb + 4));
+
+    const int g = static_cast<int>(rng() % 129);
+    plain.crossFadeRow(a.data(), src.data(), n, g);
+    simd.crossFadeRow(b.data(), src.data(), n, g);
+    ASSERT_EQ(a, b) << "cross-fade round " << round << " at " << g;
+
+    const int tint[3] = {static_cast<int>(rng() % 129), static_cast<int>(rng() % 129), static_cast<int>(rng() % 129)};
+    plain.tintRow(a.data(), src.data(), n, tint);
+    simd.tintRow(b.data(), src.data(), n, tint);
+    ASSERT_EQ(a, b) << "tint round " << round;
+  }
+}
+
+// Every wide set this processor runs; the others are left out.
+TEST(PixelLoopsTest, EverySimdSetMatchesPlainOnRandomInput) {
+  std::vector<const PixelLoops*> sets;
+  for (const PixelLoops* set : {Sse2PixelLoops(), Avx2PixelLoops(), Avx512PixelLoops()})
+    if (set) sets.push_back(set);
+  ASSERT_FALSE(sets.empty()) << "no SIMD set on this processor";
+  EXPECT_EQ(&SimdPixelLoops(), sets.back()) << "the widest set is the one chosen";
+  for (const PixelLoops* set : sets) {
+    SCOPED_TRACE(set->name);
+    ExpectSetMatchesPlain(*set);
   }
 }
 

@@ -117,6 +117,33 @@ TEST(SoundDevice, MixesFormatsAtTheirVolume) {
   EXPECT_EQ(c->SetVolume(-100), SoundResult::kFail);
 }
 
+// With nothing playing the output is paused (no callbacks for silence); a buffer that starts
+// unpauses it at once, and once it has been heard out the next tick's check pauses it again.
+TEST(SoundDevice, TheOutputPausesWhileNothingPlays) {
+  Mixer m;
+  m.device.PauseWhenSilent();
+  EXPECT_TRUE(m.output.paused);
+  EXPECT_TRUE(m.device.IsOutputPaused());
+  SoundFormat f = SoundFormat::Pcm(2, 44100, 16);
+  std::unique_ptr<CMixBuffer> b;
+  ASSERT_EQ(m.device.CreateBuffer(&b, f, f.blockAlign * 1000u, 0), SoundResult::kOk);
+  std::uint8_t *p1, *p2;
+  std::uint32_t n1, n2;
+  b->Lock(0, b->Size(), &p1, &n1, &p2, &n2);
+  std::memset(p1, 0x01, n1);
+  b->Unlock();
+  ASSERT_EQ(b->Play(0), SoundResult::kOk);
+  EXPECT_FALSE(m.output.paused);
+  m.device.PauseWhenSilent();  // still playing: stays on
+  EXPECT_FALSE(m.output.paused);
+  EXPECT_EQ(m.output.Pull(64)[10], 257);
+  m.output.Pull(2000);  // heard out
+  EXPECT_FALSE(b->IsPlaying());
+  m.device.PauseWhenSilent();
+  EXPECT_TRUE(m.output.paused);
+  EXPECT_EQ(m.output.pauseChanges, 3);
+}
+
 TEST(SoundDevice, NotificationsAreCountedNeverMerged) {
   Mixer m;
   std::atomic<std::uint32_t> wake{0};
