@@ -5,7 +5,7 @@
 //   system/particle/sakura.png     a sheet of 16 x 16 cherry petals turning as they fall
 //   system/date/day0..31.png, month.png, day.png   the date change's numbers and signs
 //   bg/dawn.png                    the date change's picture: the harbour at dawn
-//   system/window/date.scn         the date window: a plate at the top right with the date
+//   system/window/date.scn         the date window: a plate at the top with the date
 //   system/window/where.scn        the choice of where to go, with a small map for the map strip
 //   system/tollbrook/meter.scn, meter1.scn   the culprit meter, full and small
 //   system/fern/sclock.scn, sclock1.scn      the clock window, without and with its buttons
@@ -255,9 +255,9 @@ int main(int argc, char** argv) {
   ok = DateSign("日", big).WritePng(root / "system" / "date" / "day.png") && ok;
   ok = Dawn().WritePng(root / "bg" / "dawn.png") && ok;
 
-  // The date window at the top right, with the date in words.
-  ok = ScreenWithPanel(584, 12, 788, 52).WritePng(root / "system" / "window" / "date.png") && ok;
-  ok = WriteText(root / "system" / "window" / "date.scn", "BG date.png\r\nSIZE 800 600\r\n" + Control("日付", 600, 22, 780, 46)) && ok;
+  // The date window at the top, between the meter and the clock, with the date in words.
+  ok = ScreenWithPanel(312, 12, 500, 52).WritePng(root / "system" / "window" / "date.png") && ok;
+  ok = WriteText(root / "system" / "window" / "date.scn", "BG date.png\r\nSIZE 800 600\r\n" + Control("日付", 328, 22, 496, 46)) && ok;
 
   // Where to go: the choice panel, and a small map whose places are joined to their faces.
   Canvas where = ScreenWithPanel(200, 150, 600, 330);
