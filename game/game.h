@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backlog_state.h"
 #include "game/detective_state.h"
 #include "game/layer_state.h"
 #include "game/message_state.h"
@@ -69,6 +70,14 @@ class CGame : public CDisplay, public CVariableStore {
   int ResetFrameClock();
   void Update(int frames, int x, int y);
   int UpdateWait(int frames, int x, int y);
+  // The idle loop (game_idle.cpp): frames from the last update in which nothing changes by
+  // itself (1: the next frame may change); the millisecond the game must be ticked again by;
+  // and how long the loop may block in the host's wait now (0: go on at once), once per tick.
+  int QuietFrames();
+  std::uint64_t NextWakeMs();
+  std::uint32_t TakeIdleWaitMs();
+  // Full ticks that rendered, for tests of the idle loop.
+  int RenderedTicks() const { return clock_.renderedTicks; }
 
   // Modes and screen tasks (game_modes.cpp).
   GameMode Mode() const { return modes_.mode; }
@@ -132,10 +141,9 @@ class CGame : public CDisplay, public CVariableStore {
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
   void StartSound();
   void StopSound();
+  // A voice the script starts becomes the voice of the page (kept with it in the backlog).
   void PlayAudio(const std::string& path, int channel, bool loop, bool wait, int fadeFrames, int volume,
-                 bool scriptCommand) {
-    sound_.PlayAudio(path, channel, loop, wait, fadeFrames, volume, scriptCommand);
-  }
+                 bool scriptCommand);
   void PlaySe(const std::string& key) { sound_.PlaySe(key); }
   void PlayBgm(const std::string& key) { sound_.PlayBgm(key); }
   void PlaySystemVoice(const std::string& key) { sound_.PlaySystemVoice(key); }
@@ -399,7 +407,10 @@ class CGame : public CDisplay, public CVariableStore {
   void SetSpeaker(const char* name, const char* face1, const char* face2, bool visible);
   void SetWindowStyle(int style);
   TextPoint GetTextPosition() const;
-  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour);
+  // With bounds, only the lines that fit whole below its bottom and the runs that fit whole left
+  // of its right edge are drawn (the backlog's rows).
+  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour,
+                     const Rect* bounds = nullptr);
   void DrawClickWaitIcon(int x, int y);
   Size GetClickWaitIconSize() const;
   void DrawMessageWindow(int x, int y);  // background, faces, name, buttons
@@ -429,6 +440,10 @@ class CGame : public CDisplay, public CVariableStore {
   bool MessageHoldsText() const { return message_.lineIndex > 0 || !message_.lines[0].empty(); }
   bool ClickWaitIconShown() const;
   Rect ClickWaitIconRect() const;
+  // The millisecond at which the click-wait icon shows its next cell.
+  std::uint64_t ClickWaitIconChangeMs() const;
+  // Marks the icon's square when it shows a new cell, appears, moves or goes.
+  void MarkClickWaitIcon();
   // The script line of the character being laid out and the index of the element after it,
   // for the line-breaking look-ahead; null when no script runs.
   const CScriptLine* FollowingTextLine() const;
@@ -559,6 +574,20 @@ class CGame : public CDisplay, public CVariableStore {
   // A quick save that can be read (a damaged one counts as none).
   bool HasQuickSave();
 
+  // The backlog (game_backlog.cpp): pages stored as they are cleared, the choices taken, and
+  // the layout of its screen; the screen's input and drawing are backlog_screen.cpp.
+  void PushBacklog();
+  void PushChoiceToBacklog(const char* text);
+  // The layout of the style (system\log\bg.scn for 0, bg1.scn for any other) unless it is
+  // loaded already; counts its rows and pulls the first entry back into range. Returns 0.
+  int LoadLogLayout(int style);
+  void ClearBacklog();
+  int BacklogCount() const { return static_cast<int>(backlog_.pages.size()); }
+  const CMessagePage& BacklogEntry(int index) const { return backlog_.pages[static_cast<std::size_t>(index)]; }
+  BacklogState& Backlog() { return backlog_; }
+  const BacklogState& Backlog() const { return backlog_; }
+  CSceneLayout* LogLayout() const { return backlog_.layout.get(); }
+
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
   host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
@@ -579,7 +608,11 @@ class CGame : public CDisplay, public CVariableStore {
   // replaced during it are destroyed only when the outermost call ends.
   class DispatchScope {
    public:
-    explicit DispatchScope(CGame& game) : game_(game) { ++game_.modes_.dispatchDepth; }
+    // input: the call comes from outside the frame loop; the game then wakes at the next frame.
+    explicit DispatchScope(CGame& game, bool input = true) : game_(game) {
+      ++game_.modes_.dispatchDepth;
+      if (input) game_.clock_.inputSeen = true;
+    }
     ~DispatchScope() {
       if (--game_.modes_.dispatchDepth == 0) game_.modes_.retired.clear();
     }
@@ -597,6 +630,9 @@ class CGame : public CDisplay, public CVariableStore {
     bool resetPending = false;
     bool paused = false;
     std::uint32_t frameCounter = 0;  // all frames given to UpdateWait
+    bool inputSeen = false;          // an input event since the last full tick
+    std::uint64_t idleUntil = 0;     // the loop may block until this millisecond; 0 = do not
+    int renderedTicks = 0;
   };
   // The channels' questions to the game.
   class SoundAnswers final : public ISoundGame {
@@ -684,6 +720,7 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;
+  BacklogState backlog_;
   std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CWindowDialogs>(*this);
   SaveState saves_;
   DetectiveState detective_;

@@ -34,7 +34,11 @@ int CGameApp::Run() {
   while (!mainWnd_->IsDestroyed()) {
     host_.events->DispatchPending(*mainWnd_);
     if (mainWnd_->IsDestroyed()) break;
-    if (OnIdle(count++)) continue;
+    if (OnIdle(count++)) {
+      // The game sleeps while nothing on its screen can change; an event wakes it sooner.
+      if (const std::uint32_t ms = mainWnd_->Game().TakeIdleWaitMs()) host_.events->WaitAndDispatchFor(*mainWnd_, ms);
+      continue;
+    }
     host_.events->WaitAndDispatch(*mainWnd_);
     count = 0;
   }

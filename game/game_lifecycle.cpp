@@ -94,6 +94,7 @@ int CGame::TearDown() {
   waits_.picked = -1;
   notice_ = NoticeState{{}, 0, notice_.shown};
   ResetMessageWindow();
+  ClearBacklog();
   ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);
