@@ -121,6 +121,22 @@ TEST_F(EffectsTest, EveryEffectMatchesItsGoldenPictures) {
   }
 }
 
+// The SSE2 loops give every effect the plain loops' pixels (the distortions draw through them).
+TEST_F(EffectsTest, SimdAndPlainLoopsDrawTheSamePictures) {
+  for (int effect = 1; effect < EFFECT_COUNT; ++effect) {
+    Scene();
+    g().SetLayerAlpha(1, 150);
+    g().StartTransition(true, effect, 9, -1, 0x00FF8040u, 2);
+    Step(5);
+    g().SetSimd(false);
+    const auto plain = Frame();
+    g().SetSimd(true);
+    EXPECT_EQ(Frame(), plain) << "effect " << effect;
+    g().SetMode(MODE_SCRIPT);
+    g().SetEffect(0);
+  }
+}
+
 // Rain, snow, petals and ripples at the three levels, after 30 frames of falling.
 TEST_F(EffectsTest, ParticlesAtEachLevelMatchTheirGoldenPictures) {
   for (int effect : {EFFECT_RIPPLE, EFFECT_RAIN, EFFECT_SNOW, EFFECT_SAKURA}) {
