@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game_fixture.h"
+#include "small_screen.h"
 #include "golden_image.h"
 #include "host/random.h"
 #include "platform/engine_globals.h"
@@ -46,12 +47,7 @@ std::vector<ArcEntry> SystemPictures() {
 
 class EffectsTest : public ::testing::Test {
  protected:
-  EffectsTest()
-      : savedW_(ScreenWidth), savedH_(ScreenHeight), savedLayers_(LayerCount),
-        f_("画面解像度,48,40\r\nレイヤー数,3\r\n", SystemPictures()) {
-    EXPECT_TRUE(f_.game->LoadSettings());
-    EXPECT_TRUE(f_.fake.window.Create(kW, kH));
-    EXPECT_TRUE(f_.game->Initialize());
+  EffectsTest() : screen_(kW, kH, 3, "", SystemPictures()), f_(screen_.fixture()) {
     f_.folder.Write("bg.png", Picture(kW, kH, [](int x, int y) {
                       return 0xFF000000u | static_cast<std::uint32_t>(x * 5) << 16 | static_cast<std::uint32_t>(y * 6) << 8 |
                              static_cast<std::uint32_t>(((x / 6 + y / 5) % 2) * 160);
@@ -59,12 +55,6 @@ class EffectsTest : public ::testing::Test {
     f_.folder.Write("sprite.png", Picture(16, 12, [](int x, int y) {
                       return (x + y) % 7 == 0 ? 0u : 0xFFE0C040u - static_cast<std::uint32_t>(x * 4) * 0x10000u;
                     }));
-  }
-  ~EffectsTest() override {
-    f_.game.reset();
-    ScreenWidth = savedW_;
-    ScreenHeight = savedH_;
-    LayerCount = savedLayers_;
   }
   CGame& g() { return *f_.game; }
   // The fixed scene: the background, a sprite on layer 1, the clock and the seed.
@@ -81,18 +71,13 @@ class EffectsTest : public ::testing::Test {
     g().Update(frames, 0, 0);
     g().UpdateWait(frames, 0, 0);
   }
-  std::vector<std::uint32_t> Frame() {
-    g().MarkAllDirty();
-    g().Render(0, 0);
-    return std::vector<std::uint32_t>(g().Pixels(), g().Pixels() + kW * kH);
-  }
-  static void Paste(std::vector<std::uint32_t>& strip, const std::vector<std::uint32_t>& px, int column, int columns) {
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(px.begin() + y * kW, kW, strip.begin() + (static_cast<std::size_t>(y) * columns + column) * kW);
+  std::vector<std::uint32_t> Frame() { return screen_.Frame(); }
+  void Paste(std::vector<std::uint32_t>& strip, const std::vector<std::uint32_t>& px, int column, int columns) {
+    screen_.Paste(strip, px, column, columns);
   }
 
-  int savedW_, savedH_, savedLayers_;
-  test::GameFixture f_;
+  test::SmallScreenGame screen_;
+  test::GameFixture& f_;
 };
 
 // Each effect brought in over 9 frames, seen after 3, 5 and 7 of them, and once at full strength
@@ -317,22 +302,15 @@ TEST_F(EffectsTest, TheDirtySpansRebuildTheFullPictureWhileEffectsRun) {
 
 // A screen too small for the arithmetic (one row, one column) draws no effect and does not fail.
 TEST(EffectsOnTinyScreens, NoDivisionByTheScreensSides) {
-  const int savedW = ScreenWidth, savedH = ScreenHeight;
   for (auto [w, h] : {std::pair{1, 1}, std::pair{8, 1}, std::pair{1, 8}}) {
-    test::GameFixture f("画面解像度," + std::to_string(w) + "," + std::to_string(h) + "\r\nレイヤー数,2\r\n", SystemPictures());
-    ASSERT_TRUE(f.game->LoadSettings());
-    ASSERT_TRUE(f.fake.window.Create(w, h));
-    ASSERT_TRUE(f.game->Initialize());
+    test::SmallScreenGame screen(w, h, 2, "", SystemPictures());
     for (int effect = 1; effect < EFFECT_COUNT; ++effect) {
-      f.game->StartTransition(true, effect, 4, -1, 0, 2);
-      f.game->Update(2, 0, 0);
-      f.game->MarkAllDirty();
-      f.game->Render(0, 0);
-      f.game->SetMode(MODE_SCRIPT);
+      screen.g().StartTransition(true, effect, 4, -1, 0, 2);
+      screen.g().Update(2, 0, 0);
+      screen.Frame();
+      screen.g().SetMode(MODE_SCRIPT);
     }
   }
-  ScreenWidth = savedW;
-  ScreenHeight = savedH;
 }
 
 // The date change: its phases by the update and the wipe's numbers.

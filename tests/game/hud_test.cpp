@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game_fixture.h"
+#include "small_screen.h"
 #include "golden_image.h"
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
@@ -102,42 +103,24 @@ std::vector<ArcEntry> Panels() {
 
 class HudTest : public ::testing::Test {
  protected:
-  HudTest()
-      : savedW_(ScreenWidth), savedH_(ScreenHeight), savedLayers_(LayerCount),
-        f_("画面解像度,64,48\r\nレイヤー数,2\r\n犯人選択スクリプト,scenario\\culprit.adv\r\n", Panels()) {
-    EXPECT_TRUE(f_.game->LoadSettings());
-    EXPECT_TRUE(f_.fake.window.Create(kW, kH));
-    EXPECT_TRUE(f_.game->Initialize());
+  HudTest() : screen_(kW, kH, 2, "犯人選択スクリプト,scenario\\culprit.adv\r\n", Panels()), f_(screen_.fixture()) {
     const std::vector<std::uint8_t> marker = Plate(4, 4, 0xFFFF00FFu);
     f_.folder.Write("marker.png", std::string(marker.begin(), marker.end()));
   }
-  ~HudTest() override {
-    f_.game.reset();
-    ScreenWidth = savedW_;
-    ScreenHeight = savedH_;
-    LayerCount = savedLayers_;
-  }
-  CGame& g() { return *f_.game; }
-  std::vector<std::uint32_t> Frame() {
-    g().MarkAllDirty();
-    g().Render(20, 20);
-    return std::vector<std::uint32_t>(g().Pixels(), g().Pixels() + kW * kH);
-  }
-  static void Paste(std::vector<std::uint32_t>& strip, const std::vector<std::uint32_t>& px, int column, int columns) {
-    for (int y = 0; y < kH; ++y)
-      std::copy_n(px.begin() + y * kW, kW, strip.begin() + (static_cast<std::size_t>(y) * columns + column) * kW);
-  }
+  CGame& g() { return screen_.g(); }
+  std::vector<std::uint32_t> Frame() { return screen_.Frame(20, 20); }
   void Golden(const std::string& name, const std::vector<std::function<void()>>& cases) {
-    std::vector<std::uint32_t> strip(static_cast<std::size_t>(kW) * cases.size() * kH);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      cases[i]();
-      Paste(strip, Frame(), static_cast<int>(i), static_cast<int>(cases.size()));
+    const int columns = static_cast<int>(cases.size());
+    std::vector<std::uint32_t> strip = screen_.Strip(columns);
+    for (int i = 0; i < columns; ++i) {
+      cases[static_cast<std::size_t>(i)]();
+      screen_.Paste(strip, Frame(), i, columns);
     }
     test::ExpectGoldenPng("hud", name, strip, kW * static_cast<int>(cases.size()), kH);
   }
 
-  int savedW_, savedH_, savedLayers_;
-  test::GameFixture f_;
+  test::SmallScreenGame screen_;
+  test::GameFixture& f_;
 };
 
 // DP -5 draws no bar, 79 the blue bar short of the end and the unlit button, 80 the red bar and

@@ -259,22 +259,28 @@ int main(int argc, char** argv) {
   ok = ScreenWithPanel(312, 12, 500, 52).WritePng(root / "system" / "window" / "date.png") && ok;
   ok = WriteText(root / "system" / "window" / "date.scn", "BG date.png\r\nSIZE 800 600\r\n" + Control("日付", 328, 22, 496, 46)) && ok;
 
-  // Where to go: the choice panel, and a small map whose places are joined to their faces.
-  Canvas where = ScreenWithPanel(200, 150, 600, 330);
-  demo::Panel(where, 200, 340, 600, 420);
-  where.Rect(220, 378, 580, 382, Hex(0x607080, 0.8));
-  for (int x : {240, 400, 560}) where.Ellipse(x, 380, 7, 7, kAmber);
-  label.Draw(where, 216, 392, "事務所", kWhite);
-  label.Draw(where, 384, 392, "港", kWhite);
-  label.Draw(where, 536, 392, "倉庫", kWhite);
+  // Where to go: the choice panel, and below it a small map whose places are joined to the faces
+  // standing there. Each place has two slots: the hero's ("主:" and its "顔:") and a face's ("人:"
+  // and the second "顔:"), at the same spot: the hero's place shows the hero alone.
+  Canvas where = ScreenWithPanel(200, 64, 600, 200);
+  demo::Panel(where, 200, 210, 600, 350);
+  where.Rect(220, 233, 580, 237, Hex(0x607080, 0.8));
+  const int placeX[3] = {240, 400, 560};
+  const char* const placeName[3] = {"事務所", "港", "倉庫"};
+  for (int i = 0; i < 3; ++i) {
+    where.Ellipse(placeX[i], 235, 7, 7, kAmber);
+    label.Draw(where, placeX[i] + 12, 227, placeName[i], kWhite);
+  }
   ok = where.WritePng(root / "system" / "window" / "where.png") && ok;
-  std::string whereScn = "BG where.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 170, 584, 310);
-  whereScn += Control("主:事務所", 233, 373, 247, 387, "marker.png", 0, 0);
-  whereScn += Control("顔:事務所", 214, 430, 270, 502);
-  whereScn += Control("人:港", 393, 373, 407, 387, "marker.png", 0, 0);
-  whereScn += Control("顔:港", 372, 430, 428, 502);
-  whereScn += Control("人:倉庫", 553, 373, 567, 387, "marker.png", 0, 0);
-  whereScn += Control("顔:倉庫", 532, 430, 588, 502);
+  std::string whereScn = "BG where.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 80, 584, 184);
+  for (int i = 0; i < 3; ++i) {
+    const int x = placeX[i];
+    const std::string name = placeName[i];
+    for (const char* person : {"主:", "人:"}) {
+      whereScn += Control(person + name, x - 7, 228, x + 7, 242, "marker.png", 0, 0);
+      whereScn += Control("顔:" + name, x - 28, 268, x + 28, 340);
+    }
+  }
   ok = WriteText(root / "system" / "window" / "where.scn", whereScn) && ok;
   Canvas marker(14, 14);
   marker.Ellipse(7, 7, 6.5, 6.5, Hex(0xFFFFFF));

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
   // The other windows, until they draw pictures of their own (the menu and the yes/no box are
   // menu_screens.cpp's).
-  ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 16, 600, 48)) && ok;
+  ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 64, 600, 96)) && ok;
   if (!ok) std::fprintf(stderr, "window: cannot write into %s\n", dir.string().c_str());
   return ok ? 0 : 1;
 }
