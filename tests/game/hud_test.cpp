@@ -165,10 +165,12 @@ TEST_F(HudTest, TheMapStripWithAndWithoutTheHerosControl) {
   d.clock.stripOffset = 36;  // 36 mod 10: the strip moved 6 columns
   auto layout = [&](const char* file) { return [this, file] { g().SetChoiceLayout(file, -1); }; };
   Golden("map_strip", {layout("with.scn"), layout("without.scn")});
-  // A state outside the strip draws no row; equal centres draw no line.
+  // A state outside the strip (below 0, past its rows) draws no row: the frame's plate shows.
   d.mapFaces[0].state = 5;
   d.currentPlace.state = -1;
-  Frame();
+  const auto px = Frame();
+  EXPECT_EQ(px[static_cast<std::size_t>(13) * kW + 52] & 0xFFFFFFu, 0xC0C0C0u);
+  EXPECT_EQ(px[static_cast<std::size_t>(33) * kW + 25] & 0xFFFFFFu, 0xC0C0C0u);
 }
 
 TEST_F(HudTest, TheDateWindowOpensWithItsCounter) {
@@ -250,6 +252,30 @@ TEST_F(HudTest, ThePauseButtonAndTheClickThatEndsIt) {
   g().Detective().meterVisible = true;
   g().OnLButtonDown(0, 45, 42);
   EXPECT_FALSE(g().IsUserPaused());
+}
+
+}  // namespace
+
+namespace {
+
+// The notice line shows only when the program was asked for it, for its 180 frames.
+TEST_F(HudTest, TheNoticeLineShowsOnlyWhenAskedForItsFrames) {
+  auto lit = [&] {
+    const auto px = Frame();
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < kW; ++x) n += (px[static_cast<std::size_t>(y) * kW + x] & 0xFFu) > 0x80u;
+    return n;
+  };
+  g().ShowNotice("ABC");
+  EXPECT_EQ(lit(), 0) << "drawn without --notices";
+  g().SetNoticesShown(true);
+  g().ShowNotice("ABC");
+  EXPECT_GT(lit(), 0);
+  g().StepNotice(179);
+  EXPECT_GT(lit(), 0);
+  g().StepNotice(1);
+  EXPECT_EQ(lit(), 0);
 }
 
 }  // namespace
