@@ -24,6 +24,7 @@
 #include "game/system_dialogs.h"
 #include "game/system_screen_state.h"
 #include "game/tag_actions.h"
+#include "game/title_state.h"
 #include "game/variables.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -168,6 +169,12 @@ class CGame : public CDisplay, public CVariableStore {
   void GotoMap(const std::string& schedule, int map, const std::string& bgm, bool jump);
   void StartFirstScript();
   int EndGame();
+  // The title's and the extras' state that outlives their screens (title_state.h); the reset at
+  // the program's start: no flashback return, the first item, the main layout.
+  TitleState& Title() { return title_; }
+  const TitleState& Title() const { return title_; }
+  void ResetTitleState();
+  bool IsReplaying() const { return title_.replay; }
   bool ExitMap();
   bool ExitScript();
   void PushReturn(int line);
@@ -251,6 +258,9 @@ class CGame : public CDisplay, public CVariableStore {
   void Render();  // the frame at the last cursor, then Present
   void Render(int x, int y);  // one frame into the back buffer, clipped to the dirty spans
   void DrawScene(int x, int y);  // the layers, the heads-up display, the frame and the pause
+  // The layers, the heads-up display and the frame image: the scene, also behind a screen task
+  // that shows it.
+  void DrawPlainScene(int x, int y);
   void DrawLayers();
   void DrawLayerPlane(int plane);
   void DrawLayerTransition(CAnimation* image, int layer, bool incoming, bool otherPresent);
@@ -499,6 +509,21 @@ class CGame : public CDisplay, public CVariableStore {
   void OnMouseMove(std::uint32_t flags, int x, int y);
   bool OnMouseWheel(std::uint32_t flags, int delta, int x, int y);
   void OnKeyDown(int key, int repeat, std::uint32_t flags);
+  // Text typed while text input is started (game_text_input.cpp), started only by a screen with
+  // a text field (the keyword entry). Committed text reaches the screen task as character
+  // messages, byte by byte, in the order of the other input (a prompt or a system screen takes
+  // none); Backspace also sends the character 8. The composition in progress is kept for the
+  // screen to draw at its caret; while there is one, no key reaches the game, nor does the key
+  // that ends it.
+  void OnTextInput(std::string_view cp932Text);
+  void OnTextComposition(std::string_view cp932Text, int caret);
+  void OnCharacter(unsigned code);
+  void StartTextInput();
+  void StopTextInput();  // also drops a composition in progress
+  bool IsTextInputStarted() const { return textEntry_.started; }
+  void SetTextInputRect(const Rect& caret);  // where the input method shows its candidates
+  const std::string& Composition() const { return textEntry_.composition; }
+  int CompositionCaret() const { return textEntry_.caret; }
   // Which pointer the game shows: true when it chose one (inside the client area with the
   // focus); the choice is CursorShape().
   bool OnSetCursor(bool inClient, bool focused);
@@ -625,6 +650,12 @@ class CGame : public CDisplay, public CVariableStore {
   };
 
  private:
+  struct TextEntryState {
+    bool started = false;
+    std::string composition;  // CP932, empty when none is in progress
+    int caret = 0;            // byte offset into it
+    bool justEnded = false;   // a composition ended since the last tick
+  };
   struct FrameClockState {
     std::uint64_t previousTick = 0;  // milliseconds of the latest counted frame boundary
     int frameDebt = 0;
@@ -670,6 +701,10 @@ class CGame : public CDisplay, public CVariableStore {
   // of the writes; the position comes back exactly.
   void WriteSaveBody(const SaveSource& source, CSaveWriter& w);
 
+  // A key the input method is using (while composing, or the one that just ended a
+  // composition); such a key goes no further.
+  bool SwallowsComposingKey(int key);
+  void RouteKeyDown(int key, int repeat, std::uint32_t flags);
   // The keys of the current mode (a choice's highlight, the pointer of the click regions and the
   // map, the decide keys); true when the mode took the key.
   bool OnModeKey(int key, bool first);
@@ -726,6 +761,8 @@ class CGame : public CDisplay, public CVariableStore {
   SaveState saves_;
   DetectiveState detective_;
   NoticeState notice_;
+  TextEntryState textEntry_;
+  TitleState title_;
   HeroNames hero_;  // from the name entry or a loaded save until the next name entry
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};

@@ -203,6 +203,13 @@ bool CGame::OnSetCursor(bool inClient, bool focused) {
 void CGame::OnKeyDown(int key, int repeat, std::uint32_t flags) {
   // The key that closed a box or dialog, still held, does not go on into the game.
   if (modal_.SwallowsRepeat(key, flags)) return;
+  if (SwallowsComposingKey(key)) return;
+  RouteKeyDown(key, repeat, flags);
+  // Backspace is also a character for a text field, after its key.
+  if (key == host::vk::kBack) OnCharacter(8);
+}
+
+void CGame::RouteKeyDown(int key, int repeat, std::uint32_t flags) {
   SetWaitCancelled(false);
   const bool first = (flags & host::kKeyWasDown) == 0;
   if (IsPromptOpen()) return OnPromptKeyDown(key, first);

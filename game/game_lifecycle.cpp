@@ -17,7 +17,12 @@ CGame::CGame(host::Host& host) : CDisplay(host) {
   CreateSystemScreens();
 }
 
-CGame::~CGame() = default;
+CGame::~CGame() {
+  // A task still installed leaves its results while the state it writes to is alive.
+  modes_.retired.clear();
+  if (modes_.task) modes_.task->OnRemove();
+  modes_.task.reset();
+}
 
 bool CGame::Initialize() {
   SetBaseFolder(GetRootFolder());
@@ -84,6 +89,8 @@ int CGame::ResetForNewGame() {
 }
 
 int CGame::TearDown() {
+  // A running screen leaves its results first, so that the reset below takes them away too.
+  SetTask(nullptr);
   ClearScene();
   modes_.waitElapsed = 0;
   modes_.waitLength = 0;

@@ -100,19 +100,23 @@ void CGame::DrawScene(int x, int y) {
     // A task that shows the scene behind itself draws it.
     modes_.task->Draw(x, y);
   } else {
-    // A blur's capture stands for the layers.
-    if (render_.screen.capture.empty()) DrawLayers();
-    DrawTransition();
-    // Above the layers and the effect: the message window, and the plane above its text.
-    DrawHud(x, y);
-    if (render_.frameImage && !render_.frameImage->Empty())
-      render_.frameImage->Blit(0, 0, render_.frameImage->Width(), render_.frameImage->Height(), 0, 0, 0xFFFFFFFF);
+    DrawPlainScene(x, y);
   }
   // The pause button's overlay: the scene dimmed under the pause layout.
   if (IsUserPaused() && message_.pauseLayout) {
     FillRect(0, 0, Width(), Height(), 0x80000000u);
     message_.pauseLayout->DrawControl(-1, 1.0f, 0, 0.0f);
   }
+}
+
+void CGame::DrawPlainScene(int x, int y) {
+  // A blur's capture stands for the layers.
+  if (render_.screen.capture.empty()) DrawLayers();
+  DrawTransition();
+  // Above the layers and the effect: the message window, and the plane above its text.
+  DrawHud(x, y);
+  if (render_.frameImage && !render_.frameImage->Empty())
+    render_.frameImage->Blit(0, 0, render_.frameImage->Width(), render_.frameImage->Height(), 0, 0, 0xFFFFFFFF);
 }
 
 void CGame::DrawLayers() {

@@ -28,6 +28,7 @@ bool CGame::Tick(int x, int y) {
     return true;
   }
   clock_.previousTick = now;
+  textEntry_.justEnded = false;  // a key after this tick did not end the composition
   sound_.StepFades(frames);
   StepNotice(frames);
   StepMovie();

@@ -31,9 +31,16 @@ enum GameMode : int {
 
 // A full-screen task (map, title, logo, the detective screens...) that takes over update, input
 // and drawing while installed. The defaults do nothing.
+// The character message a task's OnMessage receives: wParam one byte of CP932 text typed (a
+// double-byte character in two messages, lead byte first), 8 for Backspace.
+constexpr std::uint32_t kCharMessage = 0x0102;
+
 class CScreenTask {
  public:
   virtual ~CScreenTask() = default;
+  // The game removes the task (a finished task, a mode change, a load): it leaves its results
+  // now, while the caller can still read them, not when the retired object is freed later.
+  virtual void OnRemove() {}
   virtual void OnMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {}
   // Frames elapsed (1..60) and the cursor; nonzero while the task runs, 0 when it has finished.
   virtual int Update(int frames, int x, int y) { return 0; }
