@@ -1,6 +1,7 @@
 // A game on a small screen over the fake machine, initialised from the given settings and system
-// entries, with the screen's size and layer count given back to the process when it goes; its
-// frame drawn in full, and pictures laid side by side into a strip for one golden picture.
+// entries and past its logo, with the screen's size and layer count given back to the process
+// when it goes; its frame drawn in full, and pictures laid side by side into a strip for one
+// golden picture.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,7 @@ class SmallScreenGame {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(width, height));
     EXPECT_TRUE(f_.game->Initialize());
+    f_.game->SetMode(MODE_SCRIPT);  // no logo: the scene the test sets up
   }
   ~SmallScreenGame() {
     f_.game.reset();
