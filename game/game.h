@@ -469,6 +469,7 @@ class CGame : public CDisplay, public CVariableStore {
   // NoticeState::kFrames frames by the tick, which lowers it also while a movie plays.
   void ShowNotice(const std::string& text);
   void StepNotice(int frames);
+  void MarkNotice();  // the notice line's area dirty, when it is drawn
   const NoticeState& Notice() const { return notice_; }
 
   // System calls of the SYSTEM tag (system_calls.cpp, detective_calls.cpp) and the detective

@@ -262,7 +262,7 @@ void CGame::DrawMapStrip() {
     if (!(len > 0)) continue;  // equal centres: no direction to draw along
     double nx = -dy / len, ny = dx / len;
     // Clockwise on the screen whichever way the line runs (the line is symmetric across).
-    if ((-nx) * dy - ny * (-dx) < 0) nx = -nx, ny = -ny;
+    if (nx * dy - ny * dx < 0) nx = -nx, ny = -ny;
     MeshVertex v[8];
     const double offsets[4] = {-2, -1, 1, 2};
     const std::uint32_t colours[4] = {0x00FFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu};

@@ -47,6 +47,7 @@ int CGame::QuietFrames() {
   if (waits_.choiceCounter != (modes_.mode == MODE_CHOICE ? WindowOpenFrames : 0)) return 1;
   const bool windowOpen = message_.visible && modes_.mode != MODE_CLICK_REGION;
   if (message_.openCounter != (windowOpen ? WindowOpenFrames : 0)) return 1;
+  if (message_.dateCounter != (script_.dateWindow ? WindowOpenFrames : 0)) return 1;
   if (render_.screen.effect != 0) return 1;
   // Sound fades step with the frames.
   for (int c = 0; c < CHANNEL_COUNT; ++c) {

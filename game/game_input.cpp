@@ -337,7 +337,7 @@ bool CGame::PressOnPanels(int x, int y) {
 
 void CGame::StartCulpritSelection() {
   // The game as it stands comes back when the culprit-selection script has ended.
-  SaveGame(SLOT_SINGLE);
+  if (!SaveGame(SLOT_SINGLE)) return;  // without the snapshot there would be no way back
   SetMode(MODE_SCRIPT);
   detective_.meterVisible = false;
   DropCurrentScript();

@@ -364,7 +364,10 @@ void CGame::ReturnFromCulpritSelection() {
   // What the selection decided stays: the integer variables and the chosen face.
   std::map<std::string, VariableRecord> ints = variables_.ints;
   const std::int32_t face = detective_.culpritFace;
-  LoadGame(SLOT_SINGLE);
+  if (!LoadGame(SLOT_SINGLE)) {
+    EndGame();
+    return;
+  }
   variables_.ints = std::move(ints);
   detective_.culpritFace = face;
   MarkAllDirty();

@@ -108,12 +108,32 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
   const int screenW = owner_->Width(), screenH = owner_->Height();
   std::uint32_t* screen = owner_->Pixels();
   const bool tinted = !IsWhite(argb);
+  static thread_local std::vector<std::uint32_t> row;  // kept between triangles: no allocation each
   ScanTriangleRows(A, B, C, screenW, screenH, [&](int y, double fy, int xs, int xe) {
     owner_->ClipToDirtySpan(y, &xs, &xe);
     if (xs >= xe) return;
     std::uint32_t u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
     std::uint32_t vv = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
     std::uint32_t* d = screen + static_cast<std::size_t>(y) * screenW;
+    if (blend == 0) {
+      // The texels of the row gathered (tinted; outside the picture clear), then blended by the
+      // row loop of the display, which gives the same pixels as the loop below.
+      row.resize(static_cast<std::size_t>(xe - xs));
+      for (int x = xs; x < xe; ++x, u += ustep, vv += vstep) {
+        const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(vv) >> 16;
+        std::uint32_t texel = 0;
+        if (tu >= 0 && tv >= 0 && tu < width_ && tv < height_) {
+          texel = pixels_[static_cast<std::size_t>(tv) * width_ + tu];
+          if (tinted)
+            texel = (texel & 0xFF000000u) | static_cast<std::uint32_t>(((texel >> 16 & 0xFF) * tint[2]) >> 7) << 16 |
+                    static_cast<std::uint32_t>(((texel >> 8 & 0xFF) * tint[1]) >> 7) << 8 |
+                    static_cast<std::uint32_t>(((texel & 0xFF) * tint[0]) >> 7);
+        }
+        row[static_cast<std::size_t>(x - xs)] = texel;
+      }
+      owner_->Loops().blendRow(d + xs, row.data(), xe - xs, f);
+      return;
+    }
     for (int x = xs; x < xe; ++x, u += ustep, vv += vstep) {
       const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(vv) >> 16;
       if (tu < 0 || tv < 0 || tu >= width_ || tv >= height_) continue;

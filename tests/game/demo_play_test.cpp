@@ -18,6 +18,7 @@ struct DemoPath {
   std::vector<std::string> places;  // the places visited on the map, in order
   std::map<std::string, int> last;  // the variables at the last click wait
   int choices;                      // choice windows met
+  int regions = 0;                  // click regions met
 };
 
 class DemoPlay : public ::testing::TestWithParam<DemoPath> {};
@@ -30,7 +31,7 @@ TEST_P(DemoPlay, ReachesTheEnd) {
   ASSERT_TRUE(g.OpenScript("scenario\\mainScript.adv", true));
 
   std::size_t next = 0, visited = 0;
-  int choices = 0, clicks = 0;
+  int choices = 0, clicks = 0, regions = 0;
   std::map<std::string, int> last;
   // On the map no script document is open: the game goes on there.
   for (int i = 0; i < 20000 && (g.Document() || g.Mode() == MODE_MAP); ++i) {
@@ -48,6 +49,10 @@ TEST_P(DemoPlay, ReachesTheEnd) {
       ++clicks;
       for (const auto& [name, value] : path.last) last[name] = g.GetInt(name);
       g.Decide();
+    } else if (g.Mode() == MODE_CLICK_REGION) {
+      ++regions;
+      ASSERT_FALSE(g.ClickRegions().empty());
+      g.PickLine(g.ClickRegions()[0].line);  // the cat
     } else if (auto* select = dynamic_cast<CIconSelectScreen*>(g.Task())) {
       // The warehouse: the last verb (文字入力), its area, the ship's name typed and taken.
       if (select->State() == kStateCommand) g.OnKeyDown(select->Entry() == 3 ? host::vk::kReturn : host::vk::kLeft, 1, 0);
@@ -64,6 +69,7 @@ TEST_P(DemoPlay, ReachesTheEnd) {
   EXPECT_EQ(g.Document(), nullptr) << "stalled at line " << g.CurrentLine();
   EXPECT_EQ(g.Mode(), MODE_TITLE);
   EXPECT_EQ(choices, path.choices);
+  EXPECT_EQ(regions, path.regions);
   EXPECT_EQ(next, path.picks.size());
   EXPECT_EQ(visited, path.places.size());
   EXPECT_GT(clicks, 8);
@@ -79,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 2}, {"found", 1}, {"drops", 3}, {"sailor", 1},
                   {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}, {"chart", 3}},
                  5},
+        // The morning: the date change, the cat's click region, the choice of where to go first.
         DemoPath{"ListenAndWaitForMorning", {0, 1, 1, 1}, {"喫茶店", "交番", "倉庫"},
                  {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 2}, {"found", 1}, {"drops", 3}, {"light", 1},
-                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}, {"chart", 3}},
-                 4},
+                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}, {"chart", 3}, {"first", 2}},
+                 4, 1},
         // Without the key the warehouse stays shut.
         DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},
                  {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"found", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},

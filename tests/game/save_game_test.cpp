@@ -142,9 +142,9 @@ TEST(SaveGame, ChunkOrderOfAClickWait) {
     tags.append(reinterpret_cast<const char*>(&c.tag), 4);
     tags += ' ';
   }
-  // The layers: the background, the detective on PERSON1 and the cat on PERSON2.
+  // The layers: the background, the detective on PERSON1 and the cat on PERSON2; the rain.
   EXPECT_EQ(tags,
-            "VAR  EVNT STAC PRGR SCRP MBGM KEYW TEXT LAY2 LAY2 LAY2 WIND DWIN DATE TITL CPTR SND2 LSTV ETC1 ");
+            "VAR  EVNT STAC PRGR SCRP MBGM KEYW TEXT LAY2 LAY2 LAY2 EFC2 WIND DWIN DATE TITL CPTR SND2 LSTV ETC1 ");
 }
 
 TEST(SaveGame, FailedSaveKeepsTheOldFileAndSaysSo) {

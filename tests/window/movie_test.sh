@@ -83,6 +83,8 @@ xdotool mousemove --window "$id" 400 300 click 1
 sleep 1
 [ "$(pixel 20 20)" = "$office" ] || { echo "FAIL: a click did not skip the clip"; exit 1; }
 import -window "$id" "$shots/after-clip.png"
+# The pointer off the choices, so that the keys alone pick (the first option of each).
+xdotool mousemove --window "$id" 4 4
 
 # On to the end with the keys (Down passes a wait and lights a choice, Return picks it), until
 # the title is back.

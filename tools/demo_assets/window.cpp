@@ -6,8 +6,8 @@
 //   system/window/window1.scn   the second window style: the same window at the top
 //   system/window/keywait.png, keywait.anm   the click-wait icon: a small diamond that bobs
 //   system/window/select.png, select.scn   the choice window and its list of options
-//   system/window/date.scn, click.scn   plain layouts of the other windows, so that the game
-//                               finds every window it loads
+//   system/window/click.scn     the click regions' layout: where their caption goes (the date
+//                               window is panels.cpp's)
 
 #include <cstdio>
 #include <filesystem>
@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
   ok = WriteText(dir / "select.scn", "BG select.png\r\nSIZE 800 600\r\n" + Control("選択肢", 216, 186, 584, 364)) && ok;
   // The other windows, until they draw pictures of their own (the menu and the yes/no box are
   // menu_screens.cpp's).
-  ok = WriteText(dir / "date.scn", "SIZE 800 600\r\n") && ok;
-  ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 16, 600, 48)) && ok;
+  ok = WriteText(dir / "click.scn", "SIZE 800 600\r\n" + Control("テキスト", 200, 64, 600, 96)) && ok;
   if (!ok) std::fprintf(stderr, "window: cannot write into %s\n", dir.string().c_str());
   return ok ? 0 : 1;
 }
