@@ -41,6 +41,9 @@ struct World {
     fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(320, 240) || !game->Initialize()) std::abort();
+    // Out of the logos the game starts with, into the scenario as a new game starts it.
+    game->SetMode(MODE_SCRIPT);
+    if (!game->OpenScript("scenario\\mainScript.adv", true)) std::abort();
     for (int i = 0; i < 100 && game->Mode() != MODE_CLICK_WAIT; ++i) Tick();
     if (!game->SaveGame(1) || !game->SaveGame(SLOT_SINGLE)) std::abort();
     start = game->Saves().single;
