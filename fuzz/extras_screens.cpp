@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "game/game.h"
 #include "host/cp932.h"
 #include "host/fake/fake_host.h"
@@ -67,14 +68,6 @@ struct World {
   std::string settings;
 };
 
-std::string Take(const std::uint8_t*& p, const std::uint8_t* end) {
-  if (end - p < 2) return {};
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(p[0] | p[1] << 8), static_cast<std::size_t>(end - p - 2));
-  std::string s(reinterpret_cast<const char*>(p + 2), n);
-  p += 2 + n;
-  return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* end = data + size;
   const int screen = *p++ % 3;
   const std::uint8_t seen = *p++;
-  const std::string table = Take(p, end), layout = Take(p, end);
+  const std::string table = TakeSized(p, end), layout = TakeSized(p, end);
   world.SetSystemArchive("", layout, layout);
   const ListTable list = screen == 0 ? LIST_ALBUM : screen == 1 ? LIST_FLASHBACK : LIST_MUSIC;
   g.GetListTable(list)->Parse(table);

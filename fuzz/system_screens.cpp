@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "game/game.h"
 #include "host/cp932.h"
 #include "host/fake/fake_host.h"
@@ -69,15 +70,6 @@ struct World {
   std::vector<std::uint8_t> settings;
 };
 
-// A 16-bit length and that many bytes (as many as there are), as a string.
-std::string Take(const std::uint8_t*& p, const std::uint8_t* end) {
-  if (end - p < 2) return {};
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(p[0] | p[1] << 8), static_cast<std::size_t>(end - p - 2));
-  std::string s(reinterpret_cast<const char*>(p + 2), n);
-  p += 2 + n;
-  return s;
-}
-
 void Play(World& w, const std::uint8_t* p, const std::uint8_t* end) {
   CGame& g = *w.game;
   for (int events = 0; end - p >= 4 && events < 64; p += 4, ++events) {
@@ -107,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* p = data;
   const std::uint8_t* end = data + size;
   const bool saving = size > 0 && (*p++ & 1);
-  const std::string layout = Take(p, end), slot = Take(p, end);
+  const std::string layout = TakeSized(p, end), slot = TakeSized(p, end);
   world.SetSystemArchive(layout, layout);
   // The slots as every input finds them: the fuzzed one, the real one, no others.
   for (const auto& e : std::filesystem::directory_iterator("save"))

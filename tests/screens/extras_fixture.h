@@ -14,6 +14,7 @@
 #include "game/game_fixture.h"
 #include "game/main_frame.h"
 #include "golden_image.h"
+#include "map_fixture.h"
 #include "host/cp932_literal.h"
 #include "host/fake/fake_host.h"
 #include "platform/engine_globals.h"
@@ -36,9 +37,6 @@ inline std::string Control(const std::string& name, int l, int t, int r, int b, 
   return s + "CONTROL END\r\n";
 }
 
-inline std::string Solid(int w, int h, std::uint32_t argb) {
-  return WriteRgbaPng(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, argb));
-}
 // A colour that changes with the place, so that a drawn part tells where it came from.
 inline std::string Shaded(int w, int h, std::uint32_t base) {
   std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
@@ -47,17 +45,6 @@ inline std::string Shaded(int w, int h, std::uint32_t base) {
       px[static_cast<std::size_t>(y) * w + x] = base + static_cast<std::uint32_t>((x / 8 + y / 8) % 4) * 0x000C0C0Cu;
   return WriteRgbaPng(w, h, px);
 }
-// Ten digit cells of 4 x 6, cell d a grey of level 20 + 20 d.
-inline std::string Digits() {
-  std::vector<std::uint32_t> px(40 * 6);
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 40; ++x) {
-      const std::uint32_t g = 20 + 20 * static_cast<std::uint32_t>(x / 4);
-      px[static_cast<std::size_t>(y) * 40 + x] = 0xFF000000u | g << 16 | g << 8 | g;
-    }
-  return WriteRgbaPng(40, 6, px);
-}
-
 // The slots of the album and flashback lists: four of 30 x 20, two by two.
 inline Rect SlotRect(int i) { return {20 + (i % 2) * 40, 20 + (i / 2) * 30, 50 + (i % 2) * 40, 40 + (i / 2) * 30}; }
 
@@ -130,9 +117,9 @@ class ExtrasFixture {
                                     {"logo\\bg.scn", Bytes(Sj("BG black.png\r\nSIZE 160 120\r\n" +
                                                               Control("ロゴ0", 0, 0, 160, 120, "logo0.png", 0, 0) +
                                                               Control("ロゴ1", 40, 30, 120, 90, "logo1.png", 0, 0)))},
-                                    {"logo\\black.png", Bytes(Solid(160, 120, 0xFF000000u))},
-                                    {"logo\\logo0.png", Bytes(Solid(160, 120, 0xFFE08040u))},
-                                    {"logo\\logo1.png", Bytes(Solid(80, 60, 0xFF40A0E0u))},
+                                    {"logo\\black.png", Bytes(SolidPng(160, 120, 0xFF000000u))},
+                                    {"logo\\logo0.png", Bytes(SolidPng(160, 120, 0xFFE08040u))},
+                                    {"logo\\logo1.png", Bytes(SolidPng(80, 60, 0xFF40A0E0u))},
                                     {"title\\bg.scn", Bytes(Sj(title))},
                                     {"title\\omake.scn", Bytes(Sj(extras))},
                                     {"title\\title.png", Bytes(Shaded(160, 120, 0xFF203050u))},
@@ -152,22 +139,22 @@ class ExtrasFixture {
       const std::string d = std::string(dir) + "\\";
       system.push_back({d + "bg.png", Bytes(Shaded(160, 120, 0xFF182838u))});
       system.push_back({d + "lit.png", Bytes(Shaded(160, 120, 0xFFB07030u))});
-      system.push_back({d + "digits.png", Bytes(Digits())});
-      system.push_back({d + "cursor.png", Bytes(Solid(30, 20, 0x80FFFF00u))});
+      system.push_back({d + "digits.png", Bytes(DigitsPng())});
+      system.push_back({d + "cursor.png", Bytes(SolidPng(30, 20, 0x80FFFF00u))});
     }
-    system.push_back({"album\\overlay.png", Bytes(Solid(160, 120, 0x00000000u))});
+    system.push_back({"album\\overlay.png", Bytes(SolidPng(160, 120, 0x00000000u))});
     for (const char* w : {"window", "menu", "message", "date", "click"}) system.push_back({std::string("window\\") + w + ".scn", {}});
     folder.Write("system", BuildArchive(system));
-    folder.Write("pics/t0.png", Solid(30, 20, 0xFFFF0000u));
-    folder.Write("pics/t1.png", Solid(30, 20, 0xFF00FF00u));
-    folder.Write("pics/t2.png", Solid(30, 20, 0xFF0000FFu));
-    folder.Write("pics/t3.png", Solid(30, 20, 0xFFFFFF00u));
-    folder.Write("pics/a0.png", Solid(width, height, 0xFF800000u));
-    folder.Write("pics/a1.png", Solid(width, height, 0xFF008000u));
-    folder.Write("pics/a2.png", Solid(width, height, 0xFF000080u));
-    folder.Write("pics/b.png", Solid(width, height, 0xFF808000u));
-    folder.Write("pics/c0.png", Solid(width, height, 0xFF008080u));
-    folder.Write("pics/c1.png", Solid(width, height, 0xFF800080u));
+    folder.Write("pics/t0.png", SolidPng(30, 20, 0xFFFF0000u));
+    folder.Write("pics/t1.png", SolidPng(30, 20, 0xFF00FF00u));
+    folder.Write("pics/t2.png", SolidPng(30, 20, 0xFF0000FFu));
+    folder.Write("pics/t3.png", SolidPng(30, 20, 0xFFFFFF00u));
+    folder.Write("pics/a0.png", SolidPng(width, height, 0xFF800000u));
+    folder.Write("pics/a1.png", SolidPng(width, height, 0xFF008000u));
+    folder.Write("pics/a2.png", SolidPng(width, height, 0xFF000080u));
+    folder.Write("pics/b.png", SolidPng(width, height, 0xFF808000u));
+    folder.Write("pics/c0.png", SolidPng(width, height, 0xFF008080u));
+    folder.Write("pics/c1.png", SolidPng(width, height, 0xFF800080u));
     folder.Write("pics/wide.png", Shaded(width * 5 / 4, height * 2 / 3, 0xFF404040u));
     Script("main.adv", "<EXP EXP=\"played = played + 1\">本編<KEYWAIT>\r\n<EXIT TYPE=GAME>\r\n");
     Script("one.adv", "<EXP EXP=\"one = 1\">一<KEYWAIT>\r\n");
@@ -208,6 +195,14 @@ class ExtrasFixture {
       Frames(1);
     }
     return c();
+  }
+  // An extra installed over the title mode as the title installs it, faded in.
+  template <class T, class... Args>
+  T* Open(Args... args) {
+    Game().SetMode(MODE_TITLE);
+    Game().SetTask(std::make_unique<T>(Game(), args...));
+    Frames(FadeFrames + 2);
+    return Screen<T>();
   }
   // The title, faded in, from the start; false without one.
   bool ToTitle() {
