@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "extras_fixture.h"
+#include "game/message_box.h"
 
 namespace {
 
@@ -150,13 +151,24 @@ TEST(Album, ListViewerVariantsAndWallpaper) {
   EXPECT_EQ(a->GetState(), CAlbumScreen::kThroughBlack);
   f.Frames(FadeFrames + 2);
   EXPECT_EQ(a->ViewerIndex(), 1);
-  f.fake.messageBox.answers.push_back(host::MessageBoxResult::kYes);
+  // A row without variants: the wallpaper question (いいえ), then the list at the row's slot.
   const int boxes = f.Game().Modal().ShownCount();
-  f.Game().Modal();  // the question comes in the window
-  f.RightClick();  // a row without variants: the wallpaper question, then the list
+  f.RightClick();
   EXPECT_EQ(f.Game().Modal().ShownCount(), boxes + 1);
+  EXPECT_EQ(f.Game().GetInt("wp"), 0);
   EXPECT_EQ(a->GetState(), CAlbumScreen::kList);
   EXPECT_EQ(a->Cursor(), 1);
+  // Again, answered はい: the row's expression runs.
+  f.Key(host::vk::kReturn);
+  f.Frames(FadeFrames + 2);
+  f.fake.events.onIdleWait = [&] {
+    if (auto* box = dynamic_cast<const CMessageBox*>(f.Game().Modal().Top()))
+      f.fake.events.Push([lit = box->Lit()](host::IWindowEvents& t) { t.OnKeyDown(lit == 0 ? host::vk::kReturn : host::vk::kLeft, 1, 0); });
+  };
+  f.Click(80, 50);
+  f.fake.events.onIdleWait = nullptr;
+  EXPECT_EQ(f.Game().GetInt("wp"), 1);
+  EXPECT_EQ(a->GetState(), CAlbumScreen::kList);
   f.Key(host::vk::kRight);
   f.Key(host::vk::kLeft);
   f.Key(host::vk::kLeft);
