@@ -1,11 +1,13 @@
-// The save chunks of the detective state: MTE2 (the meter), INPT (the typed word), CLOK (the
-// clock and its limits), MPFC (the hero's place and the map faces) and ITEM (the item flags).
+// The save chunks of the detective state: MTE2 (the meter), ICSL (the command menu of a running
+// command selection), INPT (the typed word), CLOK (the clock and its limits), MPFC (the hero's
+// place and the map faces) and ITEM (the item flags).
 // A game without the panel of a chunk still writes it once its state is not a new game's, so
 // that a running clock, items and places survive a save there too.
 #include <algorithm>
 
 #include "game/save_chunks.h"
 #include "host/cp932.h"
+#include "screens/icon_select_screen.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ constexpr std::size_t kMeterTextBytes = 127;
 constexpr std::size_t kFaceRecordBytes = 16;  // place[8], face, state
 constexpr std::size_t kFaceBytes = kFaceRecordBytes * (1 + kMapFaceCount);
 constexpr std::size_t kItemBytes = 13;        // 104 bits, 100 used
+constexpr std::size_t kMenuEntryBytes = 4 + 8 * 16 + 4;  // command, eight areas, mask
+constexpr std::size_t kMenuBytes = 8 * kMenuEntryBytes;  // 1088
+constexpr std::size_t kKeyboardBytes = 8 * 8;             // 64
 
 const DetectiveState& D(const SaveSource& s) { return s.game.Detective(); }
 
@@ -65,6 +70,53 @@ bool StageMeter(CByteReader& in, StagedGame& s) {
   if (!in.Ok()) return false;
   m.text = cp932::SafeCut(text, kMeterTextBytes);
   s.detective.meter = std::move(m);
+  return true;
+}
+
+// -- ICSL: the command menu and the keyboard positions while the command selection runs.
+bool InCommandSelect(const SaveSource& s, int) {
+  CScreenTask* task = s.game.Task();
+  return task && std::string_view(task->GetName()) == "IconSelect";
+}
+void WriteCommandSelect(const SaveSource& s, int, CSaveWriter& w) {
+  std::array<std::uint8_t, kMenuBytes + kKeyboardBytes> bytes{};
+  std::uint8_t* p = bytes.data();
+  for (const CommandMenuEntry& e : D(s).select.menu) {
+    PutInt(p, e.command);
+    for (std::size_t k = 0; k < e.rect.size(); ++k)
+      for (int i = 0; i < 4; ++i) {
+        const Rect& r = e.rect[k];
+        PutInt(p + 4 + 16 * k + 4 * static_cast<std::size_t>(i), i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom);
+      }
+    PutInt(p + kMenuEntryBytes - 4, static_cast<std::int32_t>(e.mask));
+    p += kMenuEntryBytes;
+  }
+  for (const KeyboardPosition& k : D(s).select.keyboard) {
+    PutInt(p, k.x);
+    PutInt(p + 4, k.y);
+    p += 8;
+  }
+  w.Bytes(bytes.data(), bytes.size());
+}
+bool StageCommandSelect(CByteReader& in, StagedGame& s) {
+  std::array<std::uint8_t, kMenuBytes + kKeyboardBytes> bytes{};
+  if (!ReadInverted(in, bytes.data(), bytes.size())) return false;
+  StagedCommandSelect c;
+  const std::uint8_t* p = bytes.data();
+  for (CommandMenuEntry& e : c.menu) {
+    e.command = GetInt(p);
+    for (std::size_t k = 0; k < e.rect.size(); ++k) {
+      const std::uint8_t* r = p + 4 + 16 * k;
+      e.rect[k] = {GetInt(r), GetInt(r + 4), GetInt(r + 8), GetInt(r + 12)};
+    }
+    e.mask = static_cast<std::uint32_t>(GetInt(p + kMenuEntryBytes - 4));
+    p += kMenuEntryBytes;
+  }
+  for (KeyboardPosition& k : c.keyboard) {
+    k = {GetInt(p), GetInt(p + 4)};
+    p += 8;
+  }
+  s.detective.commandSelect = c;
   return true;
 }
 
@@ -175,4 +227,11 @@ void CGame::ApplyStagedDetective(const StagedGame& s) {
     detective_.clock.mapDisplay = d.map->mapDisplay;
   }
   if (d.items) detective_.itemFlags = *d.items;
+  if (d.commandSelect) {
+    // The command selection that was running opens again over its menu, the script parked.
+    detective_.select.menu = d.commandSelect->menu;
+    detective_.select.keyboard = d.commandSelect->keyboard;
+    WaitFrames(0, true);
+    SetTask(CreateIconSelectScreen(*this, 0));
+  }
 }

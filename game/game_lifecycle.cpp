@@ -17,7 +17,12 @@ CGame::CGame(host::Host& host) : CDisplay(host) {
   CreateSystemScreens();
 }
 
-CGame::~CGame() = default;
+CGame::~CGame() {
+  // A task still installed leaves its results while the state it writes to is alive.
+  modes_.retired.clear();
+  if (modes_.task) modes_.task->OnRemove();
+  modes_.task.reset();
+}
 
 bool CGame::Initialize() {
   SetBaseFolder(GetRootFolder());
@@ -58,6 +63,7 @@ void CGame::Shutdown() {
 
 void CGame::ClearScene() {
   SetEffect(0);
+  message_.dateCounter = 0;
   SetColorMap(0);
   SetMode(MODE_SCRIPT);
   ClearMessageScene();
@@ -83,6 +89,8 @@ int CGame::ResetForNewGame() {
 }
 
 int CGame::TearDown() {
+  // A running screen leaves its results first, so that the reset below takes them away too.
+  SetTask(nullptr);
   ClearScene();
   modes_.waitElapsed = 0;
   modes_.waitLength = 0;
@@ -91,8 +99,9 @@ int CGame::TearDown() {
   waits_.autoMode = false;
   waits_.waitCancelled = false;
   waits_.picked = -1;
-  notice_ = NoticeState();
+  notice_ = NoticeState{{}, 0, notice_.shown};
   ResetMessageWindow();
+  ClearBacklog();
   ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);

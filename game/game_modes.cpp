@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine_globals.h"
+#include "screens/date_screen.h"
 #include "screens/logo_screen.h"
 #include "screens/map_screen.h"
 #include "screens/title_screen.h"
@@ -11,10 +12,18 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
   // The old task may be the caller (a task ending itself): keep it alive until the outermost
   // call into the game returns.
   if (modes_.task) {
+    modes_.task->OnRemove();
     if (modes_.dispatchDepth > 0) modes_.retired.push_back(std::move(modes_.task));
     else modes_.task.reset();
   }
   modes_.task = std::move(task);
+}
+
+CScreenTask* CGame::ShowDateScreen(const std::string& background) {
+  // The mode first: changing it drops the task.
+  SetMode(MODE_DATE);
+  SetTask(CreateDateScreen(*this, background));
+  return modes_.task.get();
 }
 
 void CGame::SetMode(GameMode mode) {

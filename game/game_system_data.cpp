@@ -6,6 +6,7 @@
 #include "host/safe_file.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "screens/kana_entry.h"
 
 namespace {
 
@@ -261,6 +262,9 @@ bool CGame::LoadSystemData() {
     saves_.keyboardPanels = image.wordEntry->panels;
     saves_.wordHistory = image.wordEntry->history;
     saves_.registeredWords = image.wordEntry->registered;
+    // A damaged or foreign file may hold longer lists than the entry screen keeps.
+    kana::HoldTo(saves_.wordHistory, kana::kHistoryLimit);
+    kana::HoldTo(saves_.registeredWords, kana::kRegisteredLimit);
   }
   return true;
 }

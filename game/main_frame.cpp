@@ -75,6 +75,12 @@ void CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, int x, int y) {
 void CMainFrame::OnKeyDown(int virtualKey, int repeatCount, std::uint32_t flags) {
   Dispatch(game_, [&](CGame& g) { g.OnKeyDown(virtualKey, repeatCount, flags); });
 }
+void CMainFrame::OnTextInput(std::string_view text) {
+  Dispatch(game_, [&](CGame& g) { g.OnTextInput(text); });
+}
+void CMainFrame::OnTextComposition(std::string_view text, int caret) {
+  Dispatch(game_, [&](CGame& g) { g.OnTextComposition(text, caret); });
+}
 void CMainFrame::OnToggleFullScreen() { game_.ToggleFullScreen(); }
 void CMainFrame::OnSetFocus() { game_.SetPaused(false); }
 void CMainFrame::OnKillFocus() {

@@ -44,6 +44,8 @@ class CMainFrame final : public host::IWindowEvents {
   void OnClose() override;
   void OnTerminate() override;
   void OnMovieEnd(std::uint32_t movie) override;
+  void OnTextInput(std::string_view cp932Text) override;
+  void OnTextComposition(std::string_view cp932Text, int caret) override;
 
  private:
   void CursorPosition(int* x, int* y) const;

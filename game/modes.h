@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display.h"
+
 enum GameMode : int {
   MODE_SCRIPT = 0,
   MODE_TEXT = 1,
@@ -29,9 +31,16 @@ enum GameMode : int {
 
 // A full-screen task (map, title, logo, the detective screens...) that takes over update, input
 // and drawing while installed. The defaults do nothing.
+// The character message a task's OnMessage receives: wParam one byte of CP932 text typed (a
+// double-byte character in two messages, lead byte first), 8 for Backspace.
+constexpr std::uint32_t kCharMessage = 0x0102;
+
 class CScreenTask {
  public:
   virtual ~CScreenTask() = default;
+  // The game removes the task (a finished task, a mode change, a load): it leaves its results
+  // now, while the caller can still read them, not when the retired object is freed later.
+  virtual void OnRemove() {}
   virtual void OnMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {}
   // Frames elapsed (1..60) and the cursor; nonzero while the task runs, 0 when it has finished.
   virtual int Update(int frames, int x, int y) { return 0; }
@@ -44,6 +53,11 @@ class CScreenTask {
   virtual int OnCancel() { return 0; }
   virtual void Draw(int x, int y) {}
   virtual const char* GetName() { return ""; }
+  // Frames from the last update in which the task changes nothing, on screen or in the game, by
+  // itself (input wakes the game anyway): the game's loop may sleep through them. 1, the
+  // default, means "it may change at the very next frame", so a task that says nothing is
+  // updated and drawn every frame. kQuietForever: nothing changes until the next input.
+  virtual int QuietFrames() { return 1; }
 };
 
 struct ModeState {

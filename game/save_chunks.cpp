@@ -447,8 +447,6 @@ bool StageEtc(CByteReader& in, StagedGame& s) {
 // This engine never wrote the first layouts of LAY2, EFC2, FAC2, SND2 and MTE2 and has no
 // stager for them: such a chunk is skipped like any tag of another kind.
 //
-// Not written yet, skipped on load until their state is there: ICSL (command select).
-//
 // Not saved, and how a load rebuilds it: the shared variables and the read lines live in
 // system.dat. A load starts from a torn-down game, so skip, auto, the screen task, running
 // waits and layer transitions are gone, and nothing is picked; a body outside a choice, a
@@ -458,7 +456,8 @@ bool StageEtc(CByteReader& in, StagedGame& s) {
 // The frames under the top one share the bottom of the block stack (only the top frame knows
 // where its blocks begin). The clock's frame and auto-advance counts, a pending limit result and
 // the map strip's offset start again from 0; the item window is closed; the command menu, the
-// keyboard positions and the riddle answers keep the values of the running game.
+// keyboard positions and the riddle answers keep the values of the running game unless the save
+// was taken during the command selection (ICSL), which then opens again.
 const ChunkCodec kChunks[] = {
     {kVariables, nullptr, nullptr, &WriteVariables, &StageVariables},
     {kEventSeen, nullptr, nullptr, &WriteEventSeen, &StageEventSeen},
@@ -476,6 +475,7 @@ const ChunkCodec kChunks[] = {
     {kLayerAlpha, &LayerSlots, &HasLayerAlpha, &WriteLayerAlpha, &StageLayerAlpha},
     {kEffect, nullptr, &HasEffect, &WriteEffect, &StageEffect},
     {kMeter, nullptr, &HasMeterChunk, &WriteMeter, &StageMeter},
+    {kCommandSelect, nullptr, &InCommandSelect, &WriteCommandSelect, &StageCommandSelect},
     {kInputWord, nullptr, &HasInputWord, &WriteInputWord, &StageInputWord},
     {kClock, nullptr, &HasClockChunk, &WriteClock, &StageClock},
     {kMapFaces, nullptr, &HasMapFacesChunk, &WriteMapFaces, &StageMapFaces},

@@ -46,8 +46,13 @@ struct StagedMapFaces {
   std::array<MapFaceRecord, kMapFaceCount> faces{};
   bool mapDisplay = false;
 };
+struct StagedCommandSelect {
+  std::array<CommandMenuEntry, 8> menu{};
+  std::array<KeyboardPosition, 8> keyboard{};
+};
 struct StagedDetective {
   std::optional<StagedMeter> meter;
+  std::optional<StagedCommandSelect> commandSelect;
   std::optional<std::string> inputWord;
   std::optional<StagedClock> clock;
   std::optional<StagedMapFaces> map;
@@ -110,12 +115,16 @@ struct ChunkCodec {
   bool (*stage)(CByteReader&, StagedGame&);
 };
 
-// The chunks of the detective state (detective_chunks.cpp): the meter, the typed word, the clock,
+// The chunks of the detective state (detective_chunks.cpp): the meter, the command menu of a
+// running command selection, the typed word, the clock,
 // the map faces and the items. Each is written where the game has its panel, and also where it
 // has none but the state differs from a new game's.
 bool HasMeterChunk(const SaveSource& s, int);
 void WriteMeter(const SaveSource& s, int, CSaveWriter& w);
 bool StageMeter(CByteReader& in, StagedGame& s);
+bool InCommandSelect(const SaveSource& s, int);
+void WriteCommandSelect(const SaveSource& s, int, CSaveWriter& w);
+bool StageCommandSelect(CByteReader& in, StagedGame& s);
 bool HasInputWord(const SaveSource& s, int);
 void WriteInputWord(const SaveSource& s, int, CSaveWriter& w);
 bool StageInputWord(CByteReader& in, StagedGame& s);

@@ -2,7 +2,6 @@
 // file when the screen is built.
 #include "screens/system_call_screens.h"
 
-std::unique_ptr<CScreenTask> CreateIconSelectScreen(CGame&, int) { return nullptr; }
 std::unique_ptr<CScreenTask> CreateRiddleScreen(CGame&) { return nullptr; }
 std::unique_ptr<CScreenTask> CreateItemSelectScreen(CGame&) { return nullptr; }
 std::unique_ptr<CScreenTask> CreateTimerSelectScreen(CGame&, std::span<const std::string>) { return nullptr; }

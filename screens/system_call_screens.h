@@ -11,8 +11,8 @@
 
 class CGame;
 
-// The command and keyword selection (adv_select, adv_select_ex, riddle2); mode 0 the command
-// menu, mode 1 keyword entry only. Named "IconSelect" (or "Riddle2" in mode 1).
+// The command and keyword selection (adv_select, adv_select_ex, riddle2; icon_select_screen.h);
+// mode 0 the command menu, mode 1 keyword entry only. Named "IconSelect" (or "Riddle2" in mode 1).
 std::unique_ptr<CScreenTask> CreateIconSelectScreen(CGame& game, int mode);
 // The riddle of the answers in the command-select state (riddle).
 std::unique_ptr<CScreenTask> CreateRiddleScreen(CGame& game);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "game/game.h"
 #include "host/cp932_literal.h"
@@ -35,12 +36,15 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     std::set<int> mapTimes;  // each entry of the map comes half an hour later
     bool phoned = false;
     int movies = 0;
+    int investigated = 0;  // ticks in the warehouse's command select
     // To the end, through the map (no script runs there): the game's end leads to the title.
     while ((game.Document() || game.Mode() == MODE_MAP || game.Mode() == MODE_MOVIE) && ticks < 100000) {
       fake.clock.now += 17;
       fake.audio.Pull(750);  // the sound device plays what 17 ms take
-      // The mouse stays on the police box; the keys move the pointer.
-      if (mouse) fake.window.cursorX = 400, fake.window.cursorY = 300;
+      // The mouse stays on the police box; the keys move the pointer; the warehouse's command
+      // select glides it onto what it offers, and the mouse clicks there.
+      const bool investigating = game.Task() && std::string_view(game.Task()->GetName()) == "IconSelect";
+      if (mouse && !investigating) fake.window.cursorX = 400, fake.window.cursorY = 300;
       game.Tick(fake.window.cursorX, fake.window.cursorY);
       ++ticks;
       if (test::MapScreenOf(game)) mapTimes.insert(game.GameDate().hour * 60 + game.GameDate().minute);
@@ -71,6 +75,10 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
           }
           break;
         default:
+          if (!investigating) break;
+          ++investigated;
+          if (mouse) game.OnLButtonDown(host::kMouseLeft, fake.window.cursorX, fake.window.cursorY);
+          else game.OnKeyDown(host::vk::kReturn, 1, 0);
           break;
       }
     }
@@ -82,6 +90,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_EQ(mapTimes, (std::set<int>{17 * 60, 17 * 60 + 30, 18 * 60, 18 * 60 + 30})) << mouse;  // and the telephone
     EXPECT_TRUE(phoned) << mouse;
     EXPECT_TRUE(heroSpoke) << mouse;
+    EXPECT_GT(investigated, 0) << mouse;
     game.Shutdown();
   }
 }

@@ -6,6 +6,8 @@
 
 #include "built_demo.h"
 #include "demo_map.h"
+#include "host/cp932.h"
+#include "screens/icon_select_screen.h"
 
 namespace {
 
@@ -45,6 +47,13 @@ TEST_P(DemoPlay, ReachesTheEnd) {
       ++clicks;
       for (const auto& [name, value] : path.last) last[name] = g.GetInt(name);
       g.Decide();
+    } else if (auto* select = dynamic_cast<CIconSelectScreen*>(g.Task())) {
+      // The warehouse: the last verb (文字入力), its area, the ship's name typed and taken.
+      if (select->State() == kStateCommand) g.OnKeyDown(select->Entry() == 3 ? host::vk::kReturn : host::vk::kLeft, 1, 0);
+      else if (select->State() == kStateArea) g.OnKeyDown(host::vk::kReturn, 1, 0);
+      else if (select->State() == kStateKeyword && g.Detective().select.inputWord.empty())
+        g.OnTextInput(cp932::FromUtf8("カモメ"));
+      else if (select->State() == kStateKeyword) g.OnKeyDown(host::vk::kReturn, 1, 0);
     } else if (g.Mode() == MODE_MOVIE) {
       g.Decide();  // the clip is clicked through (its file is not in this folder)
     }
@@ -64,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Day: the harbour's sailor; the telephone at 17:30; night: the warehouse, the police box; then
         // the night scene's choice on the clock.
         DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0}, {"港", "倉庫", "交番"},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"drops", 3}, {"sailor", 1},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"found", 1}, {"drops", 3}, {"sailor", 1},
                   {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}},
                  4},
         DemoPath{"ListenAndWaitForMorning", {0, 1, 1}, {"喫茶店", "交番", "倉庫"},
-                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"drops", 3}, {"light", 1},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"found", 1}, {"drops", 3}, {"light", 1},
                   {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}},
                  3},
         // Without the key the warehouse stays shut.
         DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},
-                 {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},
+                 {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"found", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},
                   {"footprints", 0}, {"phone", 1}, {"quiet", 0}},
                  2}),
     [](const ::testing::TestParamInfo<DemoPath>& info) { return std::string(info.param.name); });

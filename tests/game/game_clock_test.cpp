@@ -130,8 +130,8 @@ TEST_P(LimitTest, FiresIntoV) {
   Clocked t;
   for (const char* call : {"set_date 1", "set_time 1159", "clock_start"}) t.Call(call);
   for (const std::string& call : c.calls) t.Call(call);
+  t.OpenStandIn(c.task);  // in place of the screen the call opened
   t.g().SetInt("V", -1);
-  t.OpenStandIn(c.task);
   t.Updates(60 * c.seconds);
   if (c.v == 0) {
     EXPECT_TRUE(t.alive);
@@ -156,11 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameClock, APendingResultWaitsForTheCommandSelect) {
   Clocked t;
-  ASSERT_TRUE(t.Start("<SYSTEM COMMAND=\"clock_start\"><SYSTEM COMMAND=\"adv_select_ex 0 00000001\">\n"
+  ASSERT_TRUE(t.Start("<SYSTEM COMMAND=\"clock_start\"><SYSTEM COMMAND=\"lan_sen 見る\">"
+                      "<SYSTEM COMMAND=\"adv_select_ex 0 00000001\">\n"
                       "<KEYWAIT><EXP EXP=\"went = 1\">\n<LOOP>\n<WAIT TIME=1>\n<END>\n"));
-  t.Updates(61);
-  EXPECT_EQ(t.g().Mode(), MODE_CLICK_WAIT);
+  // The command is chosen before the deadline: the script goes on to its click wait.
+  t.Updates(2);
+  t.g().OnKeyDown(host::vk::kReturn, 1, 0);
   t.Updates(1);
+  EXPECT_EQ(t.g().GetInt("V"), 1);
+  EXPECT_EQ(t.g().Mode(), MODE_CLICK_WAIT);
+  for (int i = 0; i < 70 && t.g().GetInt("went") == 0; ++i) t.Updates(1);
   // The limit fired during the click wait: the wait ends, the result waits for the screen.
   EXPECT_EQ(t.g().GetInt("went"), 1);
   EXPECT_EQ(t.c().result, 95);
@@ -254,9 +259,11 @@ TEST(GameClock, ThePauseStopsTheTaskAndTheScript) {
 
 TEST(TimeLimits, LeavingTheLastLoopClearsThem) {
   Clocked t;
-  ASSERT_TRUE(t.Start("<LOOP>\n<LOOP>\n<SYSTEM COMMAND=\"adv_select_ex 0 00000100\">\n<BREAK>\n<END>\n"
-                      "<EXP EXP=\"inner = 1\"><KEYWAIT>\n<BREAK>\n<END>\n<EXP EXP=\"outer = 1\"><KEYWAIT>\n"));
-  t.Updates(3);
+  ASSERT_TRUE(t.Start("<LOOP>\n<LOOP>\n<SYSTEM COMMAND=\"lan_sen 見る\"><SYSTEM COMMAND=\"adv_select_ex 0 00000100\">\n"
+                      "<BREAK>\n<END>\n<EXP EXP=\"inner = 1\"><KEYWAIT>\n<BREAK>\n<END>\n<EXP EXP=\"outer = 1\"><KEYWAIT>\n"));
+  t.Updates(2);
+  t.g().OnKeyDown(host::vk::kReturn, 1, 0);
+  t.Updates(2);
   ASSERT_EQ(t.g().GetInt("inner"), 1);
   EXPECT_NE(t.c().deadline, 0);  // the outer loop still runs
   t.g().Decide();
@@ -267,9 +274,11 @@ TEST(TimeLimits, LeavingTheLastLoopClearsThem) {
 
 TEST(TimeLimits, AJumpOutOfTheLoopClearsThem) {
   Clocked t;
-  ASSERT_TRUE(t.Start("<LOOP>\n<SYSTEM COMMAND=\"adv_select_ex 0 - 120000\">\n<JUMP LABEL=out>\n<END>\n"
-                      "<LABEL LABEL=out>\n<EXP EXP=\"out = 1\"><KEYWAIT>\n"));
-  t.Updates(3);
+  ASSERT_TRUE(t.Start("<LOOP>\n<SYSTEM COMMAND=\"lan_sen 見る\"><SYSTEM COMMAND=\"adv_select_ex 0 - 120000\">\n"
+                      "<JUMP LABEL=out>\n<END>\n<LABEL LABEL=out>\n<EXP EXP=\"out = 1\"><KEYWAIT>\n"));
+  t.Updates(2);
+  t.g().OnKeyDown(host::vk::kReturn, 1, 0);
+  t.Updates(2);
   ASSERT_EQ(t.g().GetInt("out"), 1);
   EXPECT_EQ(t.c().windowStart, 0);
 }

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         CallCase{"AdvSelectExDeadlineFromNowAndKept", {"set_time 1000", "adv_select_ex 0 00000130",
                                                        "adv_select_ex 0 00000500"},
-                 {}, false,
+                 {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 36000 + 90);
                    EXPECT_EQ(t.Clock().selectButtons, 0);
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.Clock().deadline, 0);
                  }},
         CallCase{"AdvSelectExWindowOfToday", {"set_date 1", "set_time 1000", "adv_select_ex 6 - 120000 130000"}, {},
-                 false,
+                 true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 0);
                    EXPECT_EQ(t.Clock().windowStart, kDay + 12 * 3600);
@@ -260,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.Clock().selectButtons, 6);
                    EXPECT_EQ(t.g().ClockWindowLayout(), 1);
                  }},
-        CallCase{"AdvSelectExAbsoluteAndHeldLimits", {"set_time 2359", "adv_select_ex 0 99999999 02000000 -"}, {}, false,
+        CallCase{"AdvSelectExAbsoluteAndHeldLimits", {"set_time 2359", "adv_select_ex 0 99999999 02000000 -"}, {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.Clock().deadline, 23 * 3600 + 59 * 60 + ((99 * 24 + 99) * 60 + 99) * 60 + 99);
                    EXPECT_EQ(t.Clock().windowStart, 2 * kDay);
                    EXPECT_EQ(t.Clock().windowEnd, 0);
                  }},
-        CallCase{"AdvSelectExRelativeDeadlineIsHeld", {"set_date 24000", "adv_select_ex 0 2147483647"}, {}, false,
+        CallCase{"AdvSelectExRelativeDeadlineIsHeld", {"set_date 24000", "adv_select_ex 0 2147483647"}, {}, true,
                  [](CallGame& t) { EXPECT_EQ(t.Clock().deadline, INT_MAX); }},
         CallCase{"WordEqualMatchesAPiece", {"word_equal ナイフ|ほうちょう hit=1 miss=1"}, {{"hit", 1}, {"miss", 0}}, false,
                  nullptr, InputWord("ほうちょう")},
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.Call("riddle2");  // not riddle: the answers stay
                    EXPECT_EQ(answers[0], std::string(127, 'q'));
                  }},
-        CallCase{"Riddle2KeyboardPosition", {"riddle2 <R-10-20>x<Q-1-2><R-30-40>"}, {}, false,
+        CallCase{"Riddle2KeyboardPosition", {"riddle2 <R-10-20>x<Q-1-2><R-30-40>"}, {}, true,
                  [](CallGame& t) {
                    EXPECT_EQ(t.g().Detective().select.keyboard[0], (KeyboardPosition{30, 40}));
                  }},
@@ -387,10 +387,7 @@ TEST_P(MissingScreenTest, TheScriptGoesOnAtTheNextUpdateWithALogLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, MissingScreenTest,
-                         ::testing::Values(ScreenCase{"adv_select", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"adv_select_ex 0", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"riddle2", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"riddle a", MODE_WAIT_FRAMES, false},
+                         ::testing::Values(ScreenCase{"riddle a", MODE_WAIT_FRAMES, false},
                                            ScreenCase{"item_select 1", MODE_WAIT_FRAMES, true},
                                            ScreenCase{"target 1 2 3 4 5", MODE_WAIT_FRAMES, true},
                                            ScreenCase{"point_select 2", MODE_WAIT_FRAMES, true},

@@ -20,7 +20,9 @@ play() {
   local seen=0 ended=0
   for step in $(seq 1 400); do
     if [ "$how" = mouse ]; then
-      # A click anywhere passes a wait; this point lies on the first option of a choice.
+      # A click anywhere passes a wait; this point lies on the first option of a choice. The
+      # click where the pointer stands takes what the command select glided it onto.
+      xdotool click 1
       xdotool mousemove --window "$id" 400 240 click 1
     else
       xdotool key --window "$id" Down Return

@@ -27,6 +27,8 @@ on_map() {
 click_to_map() {
   for _ in $(seq 1 "$2"); do
     on_map && { sleep 1; return 0; }
+    # The click where the pointer stands takes what the warehouse's command select glided it onto.
+    xdotool click 1
     xdotool mousemove --window "$id" $1 click 1
     sleep 0.3
   done
