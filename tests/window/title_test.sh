@@ -45,6 +45,9 @@ new_game "$id"
 answer_names "$id" || exit 1
 ended=0
 for step in $(seq 1 400); do
+  # As the demo's play: a click where the command select glided the pointer, then one that passes
+  # a wait and lies on the first option of a choice.
+  xdotool click 1
   xdotool mousemove --window "$id" 400 240 click 1
   sleep 0.3
   if [ "$step" -gt 5 ] && at_title "$id"; then ended=1; break; fi
