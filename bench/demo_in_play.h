@@ -2,7 +2,12 @@
 // its first click wait, for the benchmarks that measure the game as a player has it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -36,3 +41,12 @@ struct DemoInPlay {
   host::FakeHost fake;
   std::unique_ptr<CGame> game;
 };
+
+// The physical reference of the benchmarks of a frame: copying the 800 x 600 back buffer once.
+inline void MemcpyBackBuffer(benchmark::State& state) {
+  std::vector<std::uint32_t> from(800 * 600, 0x12345678u), to(800 * 600);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+  }
+}

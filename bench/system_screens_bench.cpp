@@ -36,14 +36,7 @@ void BM_SaveScreenFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveScreenFullRedraw)->Unit(benchmark::kMillisecond);
 
-// The physical reference: copying the 800 x 600 back buffer once.
-void BM_MemcpyBackBuffer(benchmark::State& state) {
-  std::vector<std::uint32_t> from(800 * 600, 0x12345678u), to(800 * 600);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-  }
-}
+void BM_MemcpyBackBuffer(benchmark::State& state) { MemcpyBackBuffer(state); }
 BENCHMARK(BM_MemcpyBackBuffer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

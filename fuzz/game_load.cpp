@@ -29,6 +29,7 @@ struct World {
     std::ofstream("scenario/mainScript.adv") << "a<KEYWAIT>\r\nb<KEYWAIT>\r\n<SELECT TEXT=x>\r\nc\r\n<END>\r\n";
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(64, 48) || !game->Initialize()) std::abort();
+    game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
   }
   host::FakeHost fake;
   std::unique_ptr<CGame> game;

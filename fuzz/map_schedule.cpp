@@ -43,6 +43,7 @@ struct World {
     WriteFile("scenario/a.adv", "<EXP EXP=\"a = a + 1\">\r\n");
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(64, 48) || !game->Initialize()) std::abort();
+    game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
   }
   host::FakeHost fake;
   std::unique_ptr<CGame> game;

@@ -32,6 +32,7 @@ struct World {
     std::ofstream("scenario/s.adv") << "<LOOP>\r\na<KEYWAIT>\r\n<SELECT TEXT=x>\r\n<BREAK>\r\n<END>\r\n<END>\r\n";
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(64, 48) || !game->Initialize()) std::abort();
+    game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
   }
   host::FakeHost fake;
   std::unique_ptr<CGame> game;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "game/game.h"
 #include "host/cp932.h"
 #include "host/fake/fake_host.h"
@@ -45,6 +46,9 @@ struct World {
     fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(320, 240) || !game->Initialize()) std::abort();
+    // Out of the logos the game starts with, into the scenario as a new game starts it.
+    game->SetMode(MODE_SCRIPT);
+    if (!game->OpenScript("scenario\\mainScript.adv", true)) std::abort();
     for (int i = 0; i < 100 && game->Mode() != MODE_CLICK_WAIT; ++i) Tick();
     if (!game->SaveGame(1) || !game->SaveGame(SLOT_SINGLE)) std::abort();
     start = game->Saves().single;
@@ -73,15 +77,6 @@ struct World {
   std::string slot1;  // the real save
   std::vector<std::uint8_t> settings;
 };
-
-// A 16-bit length and that many bytes (as many as there are), as a string.
-std::string Take(const std::uint8_t*& p, const std::uint8_t* end) {
-  if (end - p < 2) return {};
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(p[0] | p[1] << 8), static_cast<std::size_t>(end - p - 2));
-  std::string s(reinterpret_cast<const char*>(p + 2), n);
-  p += 2 + n;
-  return s;
-}
 
 void Play(World& w, const std::uint8_t* p, const std::uint8_t* end) {
   CGame& g = *w.game;
@@ -113,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* end = data + size;
   const int screen = size > 0 ? *p++ : 0;
   const bool saving = screen & 1, backlog = screen & 2;
-  const std::string layout = Take(p, end), slot = Take(p, end);
+  const std::string layout = TakeSized(p, end), slot = TakeSized(p, end);
   world.SetSystemArchive(layout, layout);
   // The slots as every input finds them: the fuzzed one, the real one, no others.
   for (const auto& e : std::filesystem::directory_iterator("save"))

@@ -103,6 +103,7 @@ class CGame : public CDisplay, public CVariableStore {
   bool IsLineRead(int line) const;
   CCsvTable* GetListTable(ListTable table);
   int GetListSeenFlags(ListTable table, int row) const;
+  void SetListSeenFlags(ListTable table, int row, int flags);  // nothing outside the table
   void MarkListSeen(ListTable table, const std::string& file);
 
   // Saves (game_saves.cpp, game_system_data.cpp).

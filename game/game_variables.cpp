@@ -52,6 +52,12 @@ int CGame::GetListSeenFlags(ListTable table, int row) const {
   return row >= 0 && static_cast<std::size_t>(row) < flags.size() ? flags[static_cast<std::size_t>(row)] : 0;
 }
 
+void CGame::SetListSeenFlags(ListTable table, int row, int flags) {
+  if (table < 0 || table >= LIST_COUNT) return;
+  auto& seen = variables_.listSeen[table];
+  if (row >= 0 && static_cast<std::size_t>(row) < seen.size()) seen[static_cast<std::size_t>(row)] = flags;
+}
+
 namespace {
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
