@@ -422,10 +422,11 @@ void CIconSelectScreen::DrawFrame(int x, int y) {
   }
   // 1-pixel lines: grey on the edge, dark grey outside it, black inside it.
   auto outline = [&](const Rect& r, std::uint32_t colour, int width) {
-    game_.FillRect(r.left, r.top, r.right, r.top + width, colour);
-    game_.FillRect(r.left, r.bottom - width, r.right, r.bottom, colour);
-    game_.FillRect(r.left, r.top + width, r.left + width, r.bottom - width, colour);
-    game_.FillRect(r.right - width, r.top + width, r.right, r.bottom - width, colour);
+    const Rect in = Grown(r, -width);
+    game_.FillRect(r.left, r.top, r.right, in.top, colour);
+    game_.FillRect(r.left, in.bottom, r.right, r.bottom, colour);
+    game_.FillRect(r.left, in.top, in.left, in.bottom, colour);
+    game_.FillRect(in.right, in.top, r.right, in.bottom, colour);
   };
   outline(Grown(f, 1), 0xFF404040u, 1);
   outline(f, 0xFF808080u, 1);
