@@ -1,4 +1,4 @@
-// The game program: kov_game [GAME_FOLDER]. Plays the game in GAME_FOLDER, by default the folder
+// The game program: kov_game [--notices] [GAME_FOLDER]. Plays the game in GAME_FOLDER, by default the folder
 // that holds the program. A folder that is not there, or no display to open the window on, ends
 // it at once with one line on standard error.
 #include <cstdio>
@@ -24,13 +24,19 @@ std::string FolderProblem(const std::string& folder) {
 
 int main(int argc, char** argv) {
   std::string folder;
+  bool notices = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("usage: %s [GAME_FOLDER]\n", argv[0]);
+      std::printf("usage: %s [--notices] [GAME_FOLDER]\n", argv[0]);
       return 0;
     }
+    // The notices of EXP and the vibration call shown as a line at the top left.
+    if (std::strcmp(argv[i], "--notices") == 0) {
+      notices = true;
+      continue;
+    }
     if (!folder.empty()) {
-      std::fprintf(stderr, "usage: %s [GAME_FOLDER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--notices] [GAME_FOLDER]\n", argv[0]);
       return 2;
     }
     folder = argv[i];
@@ -45,6 +51,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kov_game: %s\n", machine.VideoError().c_str());
     return 1;
   }
-  CGameApp app(machine.Get(), folder);
+  CGameApp app(machine.Get(), folder, notices);
   return app.Run();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backlog_state.h"
 #include "game/detective_state.h"
 #include "game/layer_state.h"
 #include "game/message_state.h"
@@ -69,12 +70,22 @@ class CGame : public CDisplay, public CVariableStore {
   int ResetFrameClock();
   void Update(int frames, int x, int y);
   int UpdateWait(int frames, int x, int y);
+  // The idle loop (game_idle.cpp): frames from the last update in which nothing changes by
+  // itself (1: the next frame may change); the millisecond the game must be ticked again by;
+  // and how long the loop may block in the host's wait now (0: go on at once), once per tick.
+  int QuietFrames();
+  std::uint64_t NextWakeMs();
+  std::uint32_t TakeIdleWaitMs();
+  // Full ticks that rendered, for tests of the idle loop.
+  int RenderedTicks() const { return clock_.renderedTicks; }
 
   // Modes and screen tasks (game_modes.cpp).
   GameMode Mode() const { return modes_.mode; }
   void SetMode(GameMode mode);
   void SetTask(std::unique_ptr<CScreenTask> task);
   CScreenTask* Task() const { return modes_.task.get(); }
+  // The date change of the DATE tag: MODE_DATE with its screen over the given background.
+  CScreenTask* ShowDateScreen(const std::string& background);
   int WaitLength() const { return modes_.waitLength; }
   int WaitElapsed() const { return modes_.waitElapsed; }
   void SetWaitLength(int frames) { modes_.waitLength = frames; }
@@ -130,10 +141,9 @@ class CGame : public CDisplay, public CVariableStore {
   // Sound (game_sound.cpp): the five channels and the worker that streams them.
   void StartSound();
   void StopSound();
+  // A voice the script starts becomes the voice of the page (kept with it in the backlog).
   void PlayAudio(const std::string& path, int channel, bool loop, bool wait, int fadeFrames, int volume,
-                 bool scriptCommand) {
-    sound_.PlayAudio(path, channel, loop, wait, fadeFrames, volume, scriptCommand);
-  }
+                 bool scriptCommand);
   void PlaySe(const std::string& key) { sound_.PlaySe(key); }
   void PlayBgm(const std::string& key) { sound_.PlayBgm(key); }
   void PlaySystemVoice(const std::string& key) { sound_.PlaySystemVoice(key); }
@@ -174,6 +184,11 @@ class CGame : public CDisplay, public CVariableStore {
   // for the closing lines of blocks).
   void EndPageAtEmptyLine(bool closesBlock);
   void ResetScriptRunner();  // the script position of a torn-down game
+  void DropCurrentScript();  // no call stack, blocks or document: a script opened now stands alone
+  // The culprit button: the single snapshot, then the script of "犯人選択スクリプト" alone; at its
+  // end the snapshot comes back with the integer variables and the chosen face kept.
+  void StartCulpritSelection();
+  void ReturnFromCulpritSelection();
   int Evaluate(const std::string& expression, int def);
   // What the elements and block lines the runner reaches do to this game.
   IScriptActions& ScriptActions() { return tagActions_; }
@@ -272,14 +287,27 @@ class CGame : public CDisplay, public CVariableStore {
   void SetMouthFrame(int frame) { layers_.mouthFrame = frame; }
   int ColorMap() const { return layers_.colorMap; }
   void SetThumbnailRender(bool on) { render_.thumbnail = on; }
-  // Screen transitions of SCREEN: today the mode and its length (the script waits the right
-  // time) and the effect's parameters; the drawn effect is not there yet.
+  // Screen effects of SCREEN (game_effects.cpp): brought in (out) or taken away over the mode
+  // wait; COLOR is 0x00BBGGRR, LEVEL 0-2 (held there), an effect outside 0-33 is none.
   void StartTransition(bool out, int effect, int frames, int place, std::uint32_t colour, int level);
   const ScreenEffectState& ScreenEffect() const { return render_.screen; }
-  // Replaces the screen effect (today only its number: the capture and particles come later).
+  // Replaces the screen effect and prepares what it draws from (the blur's capture, particles);
+  // a blur or a weather set again keeps its capture or particles.
   void SetEffect(int effect);
   // A loaded game's lasting effect: at full strength at once, the 0xFFRRGGBB colour as saved.
   void RestoreScreenEffect(int effect, std::uint32_t colour, int place, int level);
+  // The update's share: the whole screen dirty while an effect is set, the particles moved.
+  void StepScreenEffect(int frames);
+  // The effect's strength: e / n bringing it in, 1 - e / n taking it away, 1 otherwise (adjusted:
+  // max(e - 1, 0) / max(n - 1, 1)); a wait of no length is at its end.
+  double EffectStrength(bool adjusted) const;
+  // The weather and ripples over the background, and the screen-wide part of the effect over all
+  // layers (under the heads-up display).
+  void DrawParticles();
+  void DrawTransition();
+  // A wipe of three rings around the screen's centre (33 points each, at odd multiples of pi/32):
+  // inside the first nothing, from it to the second a fade to the colour, beyond it solid.
+  void DrawRingWipe(double inner, double middle, double outer, std::uint32_t clear, std::uint32_t solid);
   // A loaded game's layer picture, shown at once without a transition; invalid layers ignored.
   void SetLayerImage(int layer, std::unique_ptr<CAnimation> image);
   // -- end of render pass
@@ -335,7 +363,29 @@ class CGame : public CDisplay, public CVariableStore {
   bool ChooseFont();
   std::optional<std::string> EditSaveTitle();
 
-  // The choice window and the date digits (game_hud.cpp).
+  // The heads-up display (game_hud.cpp): the choice window, the click regions' caption and
+  // pointer, the meter, the map strip, the clock, the message window, the date window, the text
+  // plane and the notice line, in that order; x, y is the cursor. The render pass calls it after
+  // the layers and the screen effect.
+  void DrawHud(int x, int y);
+  void DrawClickRegionCaption();
+  void DrawMeter();
+  void DrawMapStrip();
+  void DrawClockWindow();
+  void DrawDateWindow();
+  void DrawNotice();  // only when the program was asked to show notices
+  // A state strip of the map frame: the row of the state, moving right with the clock.
+  void DrawStateStrip(CSceneLayout& frame, std::int64_t state);
+  // The controls of that name in one cell of their picture; a cell outside the grid draws nothing.
+  void DrawLayoutCell(CSceneLayout& layout, const char* name, float alpha, std::int64_t cell);
+  // The pointer picture of that cell of system.png at the cursor; nothing for cell 0 or paused.
+  void DrawCursor(int cell);
+  // The date window's open counter follows DATE_WINDOW; called by the wait step.
+  void StepDateWindow(int frames);
+  int DateWindowCounter() const { return message_.dateCounter; }
+  void SetDateWindowCounter(int counter) { message_.dateCounter = counter; }
+  void SetNoticesShown(bool on) { notice_.shown = on; }
+  // The choice window and the date digits.
   void DrawChoiceWindow();
   void StepChoiceWindow(int frames);
   int ChoiceCounter() const { return waits_.choiceCounter; }
@@ -360,13 +410,12 @@ class CGame : public CDisplay, public CVariableStore {
   void SetSpeaker(const char* name, const char* face1, const char* face2, bool visible);
   void SetWindowStyle(int style);
   TextPoint GetTextPosition() const;
-  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour);
+  // With bounds, only the lines that fit whole below its bottom and the runs that fit whole left
+  // of its right edge are drawn (the backlog's rows).
+  void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour,
+                     const Rect* bounds = nullptr);
   void DrawClickWaitIcon(int x, int y);
   Size GetClickWaitIconSize() const;
-  // The message window's part of the heads-up display: the window, its faces, name and
-  // buttons, the click-wait icon, the text and the pictures of the text plane, in that order;
-  // x, y is the cursor. The render pass calls it after the layers, in place of the text plane.
-  void DrawHud(int x, int y);
   void DrawMessageWindow(int x, int y);  // background, faces, name, buttons
   void DrawMessageText();                // click-wait icon, text
   // The window's open counter follows its visibility; called by the frame update.
@@ -394,6 +443,10 @@ class CGame : public CDisplay, public CVariableStore {
   bool MessageHoldsText() const { return message_.lineIndex > 0 || !message_.lines[0].empty(); }
   bool ClickWaitIconShown() const;
   Rect ClickWaitIconRect() const;
+  // The millisecond at which the click-wait icon shows its next cell.
+  std::uint64_t ClickWaitIconChangeMs() const;
+  // Marks the icon's square when it shows a new cell, appears, moves or goes.
+  void MarkClickWaitIcon();
   // The script line of the character being laid out and the index of the element after it,
   // for the line-breaking look-ahead; null when no script runs.
   const CScriptLine* FollowingTextLine() const;
@@ -539,6 +592,20 @@ class CGame : public CDisplay, public CVariableStore {
   // A quick save that can be read (a damaged one counts as none).
   bool HasQuickSave();
 
+  // The backlog (game_backlog.cpp): pages stored as they are cleared, the choices taken, and
+  // the layout of its screen; the screen's input and drawing are backlog_screen.cpp.
+  void PushBacklog();
+  void PushChoiceToBacklog(const char* text);
+  // The layout of the style (system\log\bg.scn for 0, bg1.scn for any other) unless it is
+  // loaded already; counts its rows and pulls the first entry back into range. Returns 0.
+  int LoadLogLayout(int style);
+  void ClearBacklog();
+  int BacklogCount() const { return static_cast<int>(backlog_.pages.size()); }
+  const CMessagePage& BacklogEntry(int index) const { return backlog_.pages[static_cast<std::size_t>(index)]; }
+  BacklogState& Backlog() { return backlog_; }
+  const BacklogState& Backlog() const { return backlog_; }
+  CSceneLayout* LogLayout() const { return backlog_.layout.get(); }
+
   // Message boxes (message_box.cpp): drawn in the window on the modal layer once the display is
   // up; the host's box before that.
   host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
@@ -559,7 +626,11 @@ class CGame : public CDisplay, public CVariableStore {
   // replaced during it are destroyed only when the outermost call ends.
   class DispatchScope {
    public:
-    explicit DispatchScope(CGame& game) : game_(game) { ++game_.modes_.dispatchDepth; }
+    // input: the call comes from outside the frame loop; the game then wakes at the next frame.
+    explicit DispatchScope(CGame& game, bool input = true) : game_(game) {
+      ++game_.modes_.dispatchDepth;
+      if (input) game_.clock_.inputSeen = true;
+    }
     ~DispatchScope() {
       if (--game_.modes_.dispatchDepth == 0) game_.modes_.retired.clear();
     }
@@ -583,6 +654,9 @@ class CGame : public CDisplay, public CVariableStore {
     bool resetPending = false;
     bool paused = false;
     std::uint32_t frameCounter = 0;  // all frames given to UpdateWait
+    bool inputSeen = false;          // an input event since the last full tick
+    std::uint64_t idleUntil = 0;     // the loop may block until this millisecond; 0 = do not
+    int renderedTicks = 0;
   };
   // The channels' questions to the game.
   class SoundAnswers final : public ISoundGame {
@@ -631,6 +705,7 @@ class CGame : public CDisplay, public CVariableStore {
   void OnModeWheel(int notches);
   // A left press: on the open prompt or screen (true when one is open), or in the current mode.
   bool PressOnSystemScreen(int x, int y);
+  bool PressOnPanels(int x, int y);  // the culprit button, the meter, the pause button
   void PressInMode(int x, int y);
 
   // The system screens' own steps (game_system_screens.cpp, system_prompt.cpp) and the auto and
@@ -642,6 +717,15 @@ class CGame : public CDisplay, public CVariableStore {
   void AnswerPrompt(bool yes);
   void DrawPrompt();
   void ToggleAutoOrSkip(bool autoCommand);
+
+  // The screen effect's share of a layer picture's draw (game_effects.cpp): the scale wipes
+  // squeeze the rectangle and the vibrations move it (false: the caller draws it); the raster,
+  // haze, rotations and warps draw it as textured triangles (true).
+  bool DistortLayerImage(CImage32* image, int layer, float* x0, float* y0, float* x1, float* y1, int srcX0,
+                         int srcY0, int srcX1, int srcY1, std::uint32_t argb);
+  void BlurFrame();        // the blurs over the capture
+  void FilterFrame();      // mosaic, flash and negative over the back buffer
+  void DrawScreenWipe();   // fades and wipes 1-9 and 14
 
   // Frames between two clock readings, 0 to 60.
   static int FrameDifference(std::uint64_t earlier, std::uint64_t later);
@@ -664,6 +748,7 @@ class CGame : public CDisplay, public CVariableStore {
   LayerState layers_;
   RenderState render_;
   SystemScreenState systemScreen_;
+  BacklogState backlog_;
   std::unique_ptr<ISystemDialogs> dialogs_ = std::make_unique<CWindowDialogs>(*this);
   SaveState saves_;
   DetectiveState detective_;

@@ -2,11 +2,13 @@
 
 #include "platform/paths.h"
 
-CGameApp::CGameApp(host::Host& host, std::string gameFolder) : host_(host), gameFolder_(std::move(gameFolder)) {}
+CGameApp::CGameApp(host::Host& host, std::string gameFolder, bool notices)
+    : host_(host), gameFolder_(std::move(gameFolder)), notices_(notices) {}
 
 bool CGameApp::InitInstance() {
   if (!ChangeToProgramFolder(gameFolder_)) return false;
   mainWnd_ = std::make_unique<CMainFrame>(host_);
+  mainWnd_->Game().SetNoticesShown(notices_);
   if (!mainWnd_->Game().LoadSettings() || !mainWnd_->Create()) {
     mainWnd_.reset();
     return false;
@@ -32,7 +34,11 @@ int CGameApp::Run() {
   while (!mainWnd_->IsDestroyed()) {
     host_.events->DispatchPending(*mainWnd_);
     if (mainWnd_->IsDestroyed()) break;
-    if (OnIdle(count++)) continue;
+    if (OnIdle(count++)) {
+      // The game sleeps while nothing on its screen can change; an event wakes it sooner.
+      if (const std::uint32_t ms = mainWnd_->Game().TakeIdleWaitMs()) host_.events->WaitAndDispatchFor(*mainWnd_, ms);
+      continue;
+    }
     host_.events->WaitAndDispatch(*mainWnd_);
     count = 0;
   }

@@ -9,8 +9,9 @@
 
 class CGameApp {
  public:
-  // gameFolder: the folder to play (the program's own folder when empty).
-  CGameApp(host::Host& host, std::string gameFolder);
+  // gameFolder: the folder to play (the program's own folder when empty); notices: the notice
+  // line is drawn.
+  CGameApp(host::Host& host, std::string gameFolder, bool notices = false);
 
   // Start-up: game folder, frame, settings, window. False ends the process without a window.
   bool InitInstance();
@@ -27,4 +28,5 @@ class CGameApp {
   std::string gameFolder_;
   std::unique_ptr<CMainFrame> mainWnd_;
   bool firstIdleDone_ = false;
+  bool notices_ = false;
 };

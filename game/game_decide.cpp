@@ -31,6 +31,9 @@ void CGame::Decide() {
       if (h < 0 || h >= static_cast<int>(waits_.choices.size())) break;
       // The snapshot that "前の選択肢" goes back to.
       SaveGame(SLOT_RING);
+      // The choice taken joins the backlog after the page its SELECT cleared.
+      if (!waits_.customChoiceLayout && GetSetting("選択肢のログ"_sj, "あり"_sj) == "あり"_sj)
+        PushChoiceToBacklog(waits_.choices[static_cast<std::size_t>(h)].text.c_str());
       const int line = waits_.choices[static_cast<std::size_t>(h)].line;
       waits_.picked = line;
       MarkLineRead(line - 1);

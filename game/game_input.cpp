@@ -8,6 +8,7 @@
 #include "game/system_commands.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -117,12 +118,8 @@ void CGame::OnLButtonDown(std::uint32_t flags, int x, int y) {
   SetWaitCancelled(false);
   // A prompt, then an open screen: a press that a screen takes never reaches the game.
   if (PressOnSystemScreen(x, y)) return;
-  // With the clock window's pause on, the next click anywhere only ends the pause.
-  if (detective_.userPaused) {
-    detective_.userPaused = false;
-    MarkAllDirty();
-    return;
-  }
+  // The culprit button, the meter and the clock window's pause.
+  if (PressOnPanels(x, y)) return;
   if (CScreenTask* task = Task()) {
     task->OnLButtonDown(flags, x, y);
     return;
@@ -296,4 +293,56 @@ bool CGame::OnPointerKey(int key, bool first) {
   if (IsDecideKey(key) && first && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) OnLButtonDown(0, x, y);
   if (arrow) WarpCursor(x, y);
   return true;
+}
+
+bool CGame::PressOnPanels(int x, int y) {
+  const std::string_view task = Task() ? Task()->GetName() : "";
+  auto inControl = [&](const CSceneLayout& layout, const char* name) {
+    return layout.GetNamedControlRect(name).Contains(x - layout.OriginX(), y - layout.OriginY());
+  };
+  CSceneLayout* meter = message_.meterLayouts[message_.meterIndex ? 1 : 0].get();
+  if (meter && detective_.meterVisible) {
+    const bool deciding = modes_.mode == MODE_CHOICE || modes_.mode == MODE_MAP || task == "IconSelect";
+    if (GetInt("DP") >= 80 && detective_.culpritFace < 0 && saves_.single.Empty() && deciding &&
+        inControl(*meter, "犯人入力"_sj)) {
+      StartCulpritSelection();
+      return true;
+    }
+    for (int i = 0; i < meter->ControlCount(); ++i) {
+      if (!meter->GetControlRect(i).Contains(x - meter->OriginX(), y - meter->OriginY())) continue;
+      // A click on the meter shows the other of its two layouts.
+      if (message_.meterLayouts[message_.meterIndex ? 0 : 1]) message_.meterIndex = message_.meterIndex ? 0 : 1;
+      MarkAllDirty();
+      return true;
+    }
+    return false;  // the pause button is not offered while the meter shows
+  }
+  // With the clock window's pause on, the next click anywhere only ends the pause.
+  if (detective_.userPaused) {
+    detective_.userPaused = false;
+    MarkAllDirty();
+    return true;
+  }
+  CSceneLayout* clock = ClockLayout();
+  const GameMode m = modes_.mode;
+  const bool waiting = m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT || m == MODE_CHOICE || task == "IconSelect";
+  if (detective_.clock.running && clock && !detective_.commandTargetActive && !detective_.itemWindow.visible &&
+      waiting && inControl(*clock, "ポーズ"_sj)) {
+    detective_.userPaused = true;
+    MarkAllDirty();
+    return true;
+  }
+  return false;
+}
+
+void CGame::StartCulpritSelection() {
+  // The game as it stands comes back when the culprit-selection script has ended.
+  SaveGame(SLOT_SINGLE);
+  SetMode(MODE_SCRIPT);
+  detective_.meterVisible = false;
+  DropCurrentScript();
+  SetBaseFolder(GetRootFolder());
+  OpenScript(ResolvePath(GetSetting("犯人選択スクリプト"_sj, "")), true);
+  ResetFrameClock();
+  SetMode(MODE_SCRIPT);
 }

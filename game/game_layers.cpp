@@ -155,41 +155,6 @@ void CGame::InvalidateLayers() {
   }
 }
 
-void CGame::StartTransition(bool out, int effect, int frames, int place, std::uint32_t colour, int level) {
-  if (!AreEffectsOff() && !IsSkipping() && frames != 0) {
-    if (frames > 0) {
-      int length = frames;
-      if (IsDemo()) {
-        length = std::max((frames + 1) / 2, frames - clock_.frameDebt);
-        clock_.frameDebt += length - frames;
-      }
-      SetWaitLength(length);
-      SetMode(out ? MODE_TRANSITION_OUT : MODE_TRANSITION_IN);
-    }
-  } else if (!out) {
-    SetEffect(0);
-    return;
-  }
-  // COLOR is 0x00BBGGRR.
-  render_.screen.colour =
-      0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
-  render_.screen.level = level;
-  render_.screen.place = place;
-  SetEffect(effect);
-}
-
-void CGame::SetEffect(int effect) {
-  render_.screen.effect = effect;
-  MarkAllDirty();
-}
-
-void CGame::RestoreScreenEffect(int effect, std::uint32_t colour, int place, int level) {
-  render_.screen.colour = colour;
-  render_.screen.place = place;
-  render_.screen.level = level;
-  SetEffect(effect);
-}
-
 void CGame::SetLayerImage(int layer, std::unique_ptr<CAnimation> image) {
   if (!ValidLayer(layer)) return;
   layers_.previous[layer].reset();

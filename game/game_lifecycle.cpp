@@ -63,6 +63,7 @@ void CGame::Shutdown() {
 
 void CGame::ClearScene() {
   SetEffect(0);
+  message_.dateCounter = 0;
   SetColorMap(0);
   SetMode(MODE_SCRIPT);
   ClearMessageScene();
@@ -98,8 +99,9 @@ int CGame::TearDown() {
   waits_.autoMode = false;
   waits_.waitCancelled = false;
   waits_.picked = -1;
-  notice_ = NoticeState();
+  notice_ = NoticeState{{}, 0, notice_.shown};
   ResetMessageWindow();
+  ClearBacklog();
   ResetScriptRunner();
   ResetForNewGame();
   StopChannel(CHANNEL_BGM);

@@ -175,7 +175,7 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
 
 int CGame::ClearMessage(bool log) {
   if (log && MessageHoldsText()) {
-    // The page goes to the backlog once there is one.
+    PushBacklog();
     MarkLineRead(PageStartLine());
     script_.pageStartLine = script_.line;
   }
@@ -236,11 +236,56 @@ void CGame::StepMessageWindow(int frames) {
     message_.windowLayout->Invalidate(nullptr);
     MarkDirty(MessageTextRect());
   }
-  // The click-wait icon changes by itself: its square is drawn again every frame it shows.
-  if (ClickWaitIconShown()) {
-    const Rect at = ClickWaitIconRect();
+  MarkClickWaitIcon();
+}
+
+namespace {
+
+// The icon clock of an animated click-wait icon: 60 steps a second of the millisecond clock.
+std::uint64_t IconClock(std::uint64_t ms) { return ms * 3 / 50; }
+// The most steps the animation takes at once (after a stall).
+constexpr std::uint64_t kIconMaxStep = 10;
+// The cell of the icon cut from the system picture: four cells of 200 ms.
+int SystemIconCell(std::uint64_t ms) { return static_cast<int>((ms / 200) & 3); }
+
+}  // namespace
+
+void CGame::MarkClickWaitIcon() {
+  // The icon changes by itself: its square is drawn again when it shows a new cell. The
+  // animation steps here, before the frame is drawn, so that what it marks is drawn.
+  const bool shown = ClickWaitIconShown();
+  const Rect at = shown ? ClickWaitIconRect() : Rect{};
+  const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;
+  bool changed = shown != message_.iconMarked || at != message_.iconRect;
+  if (shown && message_.keyWait) {
+    // The step the next drawing takes: one that changes the icon, or any step while something
+    // else is drawn anyway (the step marks what it changes as it is drawn).
+    const std::uint64_t t = IconClock(now);
+    const std::uint64_t step = t > message_.keyWaitLast ? std::min(t - message_.keyWaitLast, kIconMaxStep) : 0;
+    const int quiet = message_.keyWait->QuietFrames();
+    const bool due = quiet != kQuietForever && step >= std::min<std::uint64_t>(static_cast<std::uint64_t>(quiet), kIconMaxStep);
+    changed = changed || (step > 0 && (due || AnyDirty()));
+  } else if (shown) {
+    changed = changed || SystemIconCell(now) != message_.iconCell;
+    message_.iconCell = SystemIconCell(now);
+  }
+  if (changed) {
+    MarkDirty(message_.iconRect);
     MarkDirty(at);
   }
+  message_.iconMarked = shown;
+  message_.iconRect = at;
+}
+
+std::uint64_t CGame::ClickWaitIconChangeMs() const {
+  const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;
+  if (!message_.keyWait) return (now / 200 + 1) * 200;
+  // The animation's next change, or its longest step, whichever comes first (a still icon
+  // needs no steps).
+  const int quiet = message_.keyWait->QuietFrames();
+  if (quiet == kQuietForever) return UINT64_MAX;
+  const std::uint64_t at = message_.keyWaitLast + std::min<std::uint64_t>(static_cast<std::uint64_t>(quiet), kIconMaxStep);
+  return (at * 50 + 2) / 3;
 }
 
 bool CGame::ClickWaitIconShown() const {
@@ -262,8 +307,10 @@ Size CGame::GetClickWaitIconSize() const {
 void CGame::DrawClickWaitIcon(int x, int y) {
   const std::uint64_t now = host_.clock ? host_.clock->NowMs() : 0;
   if (message_.keyWait) {
-    const std::uint64_t t = now * 3 / 50;
-    const std::uint64_t step = t > message_.keyWaitLast ? std::min<std::uint64_t>(t - message_.keyWaitLast, 10) : 0;
+    // The animation steps by the millisecond clock as it is drawn; MarkClickWaitIcon marks its
+    // square whenever this step would show a change.
+    const std::uint64_t t = IconClock(now);
+    const std::uint64_t step = t > message_.keyWaitLast ? std::min(t - message_.keyWaitLast, kIconMaxStep) : 0;
     message_.keyWaitLast = t;
     if (step) message_.keyWait->Update(static_cast<int>(step));
     message_.keyWait->SetPlacement(x, y, 1.0f, 0);
@@ -271,24 +318,33 @@ void CGame::DrawClickWaitIcon(int x, int y) {
     return;
   }
   if (!message_.systemImage) return;
-  const int cell = static_cast<int>((now / 200) & 3) * kIconSide;
+  const int cell = SystemIconCell(now) * kIconSide;
   message_.systemImage->Blit(x, y, kIconSide, kIconSide, cell, kIconSourceY, 0xFFFFFFFFu);
 }
 
-void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour) {
+void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour, const Rect* bounds) {
   const int style = FontEffect;
   CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
+  // The height of a line's tallest cell: within bounds a line is drawn only when it fits whole.
+  auto lineHeight = [this](const MessageLine& line) {
+    int h = 0;
+    for (const TextRun& run : line)
+      if (const CGlyphCache* cache = GlyphCacheForSize(run.size)) h = std::max(h, cache->CellSize());
+    return h;
+  };
   for (int pass = 0; pass < 2; ++pass) {
     // All shadows first, then all faces, so that no shadow covers a neighbouring face.
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
     int cy = y;
     for (const MessageLine& line : lines) {
+      if (bounds && std::int64_t{cy} + lineHeight(line) > bounds->bottom) break;
       int cx = x;
       for (const TextRun& run : line) {
         CGlyphCache* cache = GlyphCacheForSize(run.size);
         if (!cache) continue;
         const std::uint32_t colour = run.colour ? run.colour : defaultColour;
         const int w = cache->MeasureString(run.text).cx;
+        if (bounds && std::int64_t{cx} + w > bounds->right) break;
         cache->DrawString(cx, cy, run.text, colour);
         if (!run.ruby.empty() && rubyCache) {
           const Size rs = rubyCache->MeasureString(run.ruby);
@@ -358,18 +414,6 @@ void CGame::DrawMessageText() {
     const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(PageStartLine());
     DrawTextBlock(r.left, r.top, message_.lines, read ? settings_.readTextColor : settings_.fontColor);
   }
-}
-
-void CGame::DrawHud(int x, int y) {
-  const GameMode m = modes_.mode;
-  if (message_.hidden && (m == MODE_CLICK_WAIT || m == MODE_PAGE_WAIT || m == MODE_CHOICE || m == MODE_CLICK_REGION))
-    return;
-  // A custom choice layout lies under the message window, the default ones above it.
-  if (CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageWindow(x, y);
-  if (!CustomChoiceLayout()) DrawChoiceWindow();
-  DrawMessageText();
-  DrawLayerPlane(PLANE_TEXT);
 }
 
 CSceneLayout* CGame::ActiveChoiceLayout() const {

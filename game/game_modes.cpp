@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine_globals.h"
+#include "screens/date_screen.h"
 #include "screens/map_screen.h"
 
 void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
@@ -14,6 +15,13 @@ void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
     else modes_.task.reset();
   }
   modes_.task = std::move(task);
+}
+
+CScreenTask* CGame::ShowDateScreen(const std::string& background) {
+  // The mode first: changing it drops the task.
+  SetMode(MODE_DATE);
+  SetTask(CreateDateScreen(*this, background));
+  return modes_.task.get();
 }
 
 void CGame::SetMode(GameMode mode) {

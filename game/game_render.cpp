@@ -110,8 +110,10 @@ void CGame::DrawScene(int x, int y) {
 }
 
 void CGame::DrawPlainScene(int x, int y) {
-  DrawLayers();
-  // Above the layers: the message window, and the plane of pictures above its text.
+  // A blur's capture stands for the layers.
+  if (render_.screen.capture.empty()) DrawLayers();
+  DrawTransition();
+  // Above the layers and the effect: the message window, and the plane above its text.
   DrawHud(x, y);
   if (render_.frameImage && !render_.frameImage->Empty())
     render_.frameImage->Blit(0, 0, render_.frameImage->Width(), render_.frameImage->Height(), 0, 0, 0xFFFFFFFF);
@@ -177,6 +179,8 @@ void CGame::DrawLayerPlane(int plane) {
       if (belongs(prev)) DrawLayerTransition(prev, i, false, cur != nullptr);
       if (belongs(cur)) DrawLayerTransition(cur, i, true, prev != nullptr);
     }
+    // The weather lies between the background and the other layers.
+    if (i == 0 && plane == PLANE_BACK) DrawParticles();
   }
 }
 
@@ -295,6 +299,8 @@ void CGame::DrawAnimation(CImage32* image, CAnimation* animation, int id, float 
                      (layers_.current[id].get() == animation || layers_.previous[id].get() == animation);
   if (layer && layers_.alpha[id] != 255)
     argb = (argb & 0xFFFFFFu) | static_cast<std::uint32_t>((argb >> 24) * layers_.alpha[id] / 255) << 24;
+  // The screen effect first: it squeezes, moves or distorts every layer picture.
+  if (layer && DistortLayerImage(image, id, &x0, &y0, &x1, &y1, srcX0, srcY0, srcX1, srcY1, argb)) return;
   const int effect = layer ? layers_.effect[id] : LAYER_NONE;
   if (!IsWipe(effect)) {
     if (animation) animation->DrawRotatedImage(image, id, x0, y0, x1, y1, srcX0, srcY0, srcX1, srcY1, argb);

@@ -358,6 +358,23 @@ void CGame::JumpToLabel(const std::string& label) {
   }
 }
 
+void CGame::DropCurrentScript() {
+  ClearCallStack();
+  Retire(script_, std::move(script_.document));
+  script_.line = 0;
+  script_.elementPosition = 0;
+}
+
+void CGame::ReturnFromCulpritSelection() {
+  // What the selection decided stays: the integer variables and the chosen face.
+  std::map<std::string, VariableRecord> ints = variables_.ints;
+  const std::int32_t face = detective_.culpritFace;
+  LoadGame(SLOT_SINGLE);
+  variables_.ints = std::move(ints);
+  detective_.culpritFace = face;
+  MarkAllDirty();
+}
+
 void CGame::ResetScriptRunner() {
   script_.line = 0;
   script_.elementPosition = 0;
@@ -409,9 +426,12 @@ void CGame::RunScript(int frames, int x, int y) {
     frames = UpdateWait(frames, x, y);
     if (!script_.document) break;
     if (modes_.mode == MODE_SCRIPT && script_.line >= script_.document->GetCount()) {
-      // The snapshot of the culprit button is not kept yet: the end of the last script ends
-      // the game.
-      if (!ReturnFromScript()) EndGame();
+      // The end of the last script ends the game, unless the culprit-selection script ran:
+      // then the game goes back to where the button was pressed.
+      if (!ReturnFromScript()) {
+        if (!saves_.single.Empty()) ReturnFromCulpritSelection();
+        else EndGame();
+      }
       break;
     }
     if (modes_.mode != MODE_SCRIPT) continue;

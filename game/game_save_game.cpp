@@ -237,6 +237,7 @@ void CGame::ApplyStagedScene(StagedGame& s) {
     if (!s.faces[i]->empty()) message_.faces[i] = std::make_unique<CAnimation>(this, -1, *s.faces[i], "", 0);
   }
   script_.dateWindow = s.dateWindow;
+  message_.dateCounter = s.dateWindow ? WindowOpenFrames : 0;
   if (s.hasDate) script_.date = s.date;
   script_.saveTitle = s.title;
   if (s.hero) hero_ = *s.hero;

@@ -37,3 +37,9 @@ void CGame::StopSound() {
   ReleaseMovieGraph();  // its sound plays through the device that goes now
   sound_.StopSound();
 }
+
+void CGame::PlayAudio(const std::string& path, int channel, bool loop, bool wait, int fadeFrames, int volume,
+                      bool scriptCommand) {
+  sound_.PlayAudio(path, channel, loop, wait, fadeFrames, volume, scriptCommand);
+  if (channel == CHANNEL_VOICE && scriptCommand && !path.empty()) SetPageVoice(path);
+}

@@ -3,6 +3,7 @@
 // update, the layers of the render pass, and the quit question of the close button.
 #include <algorithm>
 
+#include "game/backlog_screen.h"
 #include "game/config_screen.h"
 #include "game/game.h"
 #include "game/menu_screen.h"
@@ -43,7 +44,7 @@ void CGame::CreateSystemScreens() {
   for (SystemScreen s : {SCREEN_SUSPEND_PROMPT, SCREEN_QUIT_PROMPT, SCREEN_QUICK_SAVE_PROMPT, SCREEN_QUICK_LOAD_PROMPT,
                          SCREEN_CHOICE_BACK_PROMPT})
     h[s] = std::make_unique<CPromptScreen>(*this, s);
-  // SCREEN_LOG: the backlog screen registers here.
+  h[SCREEN_LOG] = std::make_unique<CBacklogScreen>(*this);
 }
 
 CSystemScreen* CGame::ScreenHandler(SystemScreen screen) const {
@@ -123,7 +124,10 @@ void CGame::StepScreenCounter(int frames) {
     if (!s.leaving) return;
     if (before >= DialogOpenFrames) FinishLeaving();
     else StepCounter(s.screenCounter, true, DialogOpenFrames, frames);
-  } else if (s.screen != SCREEN_LOG) {
+  } else if (s.screen == SCREEN_LOG) {
+    // The backlog keeps the counter as it was; its back button lights under the pointer.
+    if (CSceneLayout* log = LogLayout()) log->Invalidate("戻る"_sj);
+  } else {
     StepCounter(s.screenCounter, false, DialogOpenFrames, frames);
     if (s.screenCounter == 0) s.layout.reset();
   }

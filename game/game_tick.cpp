@@ -13,15 +13,18 @@ int CGame::FrameDifference(std::uint64_t earlier, std::uint64_t later) {
 }
 
 bool CGame::Tick(int x, int y) {
-  DispatchScope dispatch(*this);
+  DispatchScope dispatch(*this, false);
   // A movie plays on while the window is in the background.
   if ((clock_.paused && modes_.mode != MODE_MOVIE) || !IsActive() || !IsDisplayReady()) return false;
   const std::uint64_t now = host_.clock->NowMs();
   const int frames = FrameDifference(clock_.previousTick, now);
   if (frames == 0) {
-    // Sleep to the next frame boundary rather than waking every millisecond.
+    // Sleep to the next frame boundary rather than waking every millisecond; when nothing can
+    // change before a later one, the loop blocks in the host's wait until then (input ends it).
     const std::uint64_t nextFrame = ((now * 60 / 1000 + 1) * 1000 + 59) / 60;
-    host_.clock->SleepMs(static_cast<std::uint32_t>(std::max<std::uint64_t>(nextFrame - now, 1)));
+    const std::uint64_t wake = std::max(NextWakeMs(), nextFrame);
+    if (wake > nextFrame) clock_.idleUntil = wake;
+    else host_.clock->SleepMs(static_cast<std::uint32_t>(std::max<std::uint64_t>(nextFrame - now, 1)));
     return true;
   }
   clock_.previousTick = now;
@@ -34,7 +37,13 @@ bool CGame::Tick(int x, int y) {
   AnimateLayers(frames);
   AnimateFaces(frames);
   if (modes_.mode == MODE_MOVIE) return true;
-  Render(x, y);
+  clock_.inputSeen = false;
+  MarkClickWaitIcon();
+  // Nothing dirty, nothing to draw: a screen task draws every frame, as it may change by itself.
+  if (AnyDirty() || modes_.task) {
+    Render(x, y);
+    ++clock_.renderedTicks;
+  }
   if (clock_.resetPending) {
     const std::uint64_t later = host_.clock->NowMs();
     clock_.frameDebt += FrameDifference(clock_.previousTick, later);
@@ -71,9 +80,18 @@ int CGame::ResetFrameClock() {
 }
 
 void CGame::Update(int frames, int x, int y) {
+  // The click regions' pointer picture and caption follow the cursor.
+  if (modes_.mode == MODE_CLICK_REGION && !IsSystemScreenOpen()) {
+    const int px = systemScreen_.hoverX, py = systemScreen_.hoverY;
+    MarkDirty({px - 16, py - 16, px + 32, py + 32});
+    MarkDirty({x - 16, y - 16, x + 32, y + 32});
+    if (message_.clickLayout) message_.clickLayout->Invalidate(nullptr);
+  }
   InvalidateWindowButtons(x, y);
-  // Layers in a transition or animating mark what they will change.
+  // Layers in a transition or animating mark what they will change; so does a screen effect.
   InvalidateLayers();
+  if (render_.screen.effect != 0) MarkAllDirty();
+  ++render_.screen.update;
   StepChoiceWindow(frames);
   // While a system screen is open (or the game is paused) only the screens move.
   if (StepSystemScreens(frames)) return;
@@ -85,6 +103,7 @@ void CGame::Update(int frames, int x, int y) {
   } else {
     EndTasklessScreenWait();
   }
+  StepScreenEffect(frames);
   RunScript(frames, x, y);
 }
 
@@ -130,6 +149,7 @@ int CGame::UpdateWait(int frames, int x, int y) {
   }
   const int used = given - frames;
   StepMessageWindow(used);
+  StepDateWindow(used);
   StepLayerTransitions(used);
   return frames;
 }

@@ -52,12 +52,17 @@ struct MessageState {
   std::unique_ptr<CImage32> fontImage;    // system\font.png: the user-defined characters
   std::unique_ptr<CAnimation> keyWait;    // system\window\keywait.anm, null without one
   std::uint64_t keyWaitLast = 0;          // icon clock (ms * 3 / 50) of its last step
+  // The click-wait icon as last marked: shown, where, and the system picture's cell (0..3).
+  bool iconMarked = false;
+  Rect iconRect;
+  int iconCell = 0;
 
   // Layouts of the windows and panels.
   std::unique_ptr<CSceneLayout> windowLayout;  // window.scn or window1.scn
   std::unique_ptr<CSceneLayout> menuLayout;    // menu.scn
   std::unique_ptr<CSceneLayout> promptLayout;  // message.scn
   std::unique_ptr<CSceneLayout> dateLayout;    // date.scn
+  int dateCounter = 0;                         // the date window's open counter, 0..WindowOpenFrames
   std::unique_ptr<CSceneLayout> clickLayout;   // click.scn
   std::array<std::unique_ptr<CSceneLayout>, kChoiceLayoutCount> choiceLayouts;  // null where absent
   std::array<std::unique_ptr<CSceneLayout>, 2> meterLayouts;  // meter.scn, meter1.scn

@@ -4,16 +4,6 @@
 
 #include "game/game.h"
 
-namespace {
-
-bool AnyDirty(const CDisplay& display) {
-  for (const DirtySpan& s : display.DirtyTable())
-    if (s.min < s.max) return true;
-  return false;
-}
-
-}  // namespace
-
 // One open element: the picture frozen under it, the dirty spans the game had pending, and the
 // routing of the window's events while it is open.
 class CModalLayer::Session final : public host::IWindowEvents {
@@ -112,7 +102,7 @@ class CModalLayer::Session final : public host::IWindowEvents {
       drawn_ = element_.Bounds();
       game_.MarkDirty(drawn_);
     }
-    for (int pass = 0; pass < 2 && AnyDirty(game_); ++pass) {
+    for (int pass = 0; pass < 2 && game_.AnyDirty(); ++pass) {
       RestoreFrozen();
       element_.Draw(game_);
       game_.Present();

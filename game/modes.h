@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display.h"
+
 enum GameMode : int {
   MODE_SCRIPT = 0,
   MODE_TEXT = 1,
@@ -51,6 +53,11 @@ class CScreenTask {
   virtual int OnCancel() { return 0; }
   virtual void Draw(int x, int y) {}
   virtual const char* GetName() { return ""; }
+  // Frames from the last update in which the task changes nothing, on screen or in the game, by
+  // itself (input wakes the game anyway): the game's loop may sleep through them. 1, the
+  // default, means "it may change at the very next frame", so a task that says nothing is
+  // updated and drawn every frame. kQuietForever: nothing changes until the next input.
+  virtual int QuietFrames() { return 1; }
 };
 
 struct ModeState {

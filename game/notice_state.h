@@ -10,4 +10,5 @@ struct NoticeState {
   static constexpr std::size_t kMaxBytes = 1024;
   std::string text;
   int frames = 0;  // frames left; 0 = no notice
+  bool shown = false;  // drawn as a line at the top left (the program's --notices)
 };

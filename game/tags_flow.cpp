@@ -35,6 +35,7 @@ void CTagActions::Execute(const CMapCommand& tag) {
 void CTagActions::Execute(const CDateCommand& tag) {
   const DateAttributes& a = tag.Attr();
   game_.SetGameDate({a.year, a.month, a.day, a.hour, a.minute});
+  if (a.screen) game_.ShowDateScreen(a.bg);
 }
 
 void CTagActions::Execute(const CDateWindowCommand& tag) { game_.SetDateWindowVisible(tag.Attr().visible != 0); }

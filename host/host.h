@@ -128,6 +128,9 @@ class IEventPump {
   virtual void DispatchPending(IWindowEvents& target) = 0;
   // Blocks until at least one event arrives, then delivers what waits.
   virtual void WaitAndDispatch(IWindowEvents& target) = 0;
+  // Blocks until an event arrives or timeoutMs have passed, then delivers what waits (nothing
+  // after a timeout). The game's loop sleeps here while nothing on its screen can change.
+  virtual void WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) = 0;
   // Queues a close request (OnClose), as the game asks for its own end.
   virtual void PostClose() = 0;
   // Queues a stop request (OnTerminate); safe from any thread.

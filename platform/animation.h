@@ -53,6 +53,9 @@ class CAnimation {
   // (x, y) becomes the top-left corner at the given scale; nothing is marked dirty.
   void SetPlacement(int x, int y, float scale, int flags);
   void Update(int elapsed);
+  // Frames from now in which Update changes nothing that shows or counts (a frame, a blink
+  // cell, a new blink countdown); 1 while a tween runs; kQuietForever for a still picture.
+  int QuietFrames() const;
   // The frame shown at a time; null for an animation without frames.
   const CAnimFrame* FrameAt(std::uint64_t time) const;
   void Draw(int x, int y, std::uint32_t argb, int mouthLevel, int mouthId, int blend, bool noBlink);

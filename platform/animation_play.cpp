@@ -127,6 +127,27 @@ void CAnimation::Update(int elapsed) {
     if (s.type != SPRITE_NORMAL || changed) MarkSprite(s);
 }
 
+int CAnimation::QuietFrames() const {
+  if (tweenDuration_ != 0) return 1;
+  if (totalDuration_ == 0) return kQuietForever;
+  const CAnimFrame* shown = FrameAt(currentTime_);
+  // The countdowns of the eyes shown change their cell every 5 frames of the last 20; every
+  // countdown draws a new random one when it runs out.
+  bool eyeCountdown[kBlinkCount] = {};
+  for (const CAnimSprite& s : shown->sprites)
+    if (s.type == SPRITE_EYE && s.id >= 0 && s.id < kBlinkCount) eyeCountdown[s.id] = true;
+  int quiet = kQuietForever;
+  for (int i = 0; i < kBlinkCount; ++i) {
+    const int b = std::max(blink_[i], 0);
+    quiet = std::min(quiet, !eyeCountdown[i] ? b + 1 : b > 19 ? b - 19 : b % 5 + 1);
+  }
+  // The next change of frame, looked for as far as the game ever sleeps (a second).
+  constexpr int kHorizon = 61;
+  for (int k = 1; k < std::min(quiet, kHorizon); ++k)
+    if (FrameAt(currentTime_ + static_cast<std::uint64_t>(k)) != shown) return k;
+  return std::min(quiet, frames_.size() > 1 ? kHorizon : kQuietForever);
+}
+
 const CAnimFrame* CAnimation::FrameAt(std::uint64_t time) const {
   if (frames_.empty() || totalDuration_ <= 0) return frames_.empty() ? nullptr : &frames_.back();
   std::uint64_t t = time;

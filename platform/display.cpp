@@ -146,6 +146,12 @@ void CDisplay::ClearDirty() {
   for (DirtySpan& s : dirty_) s = DirtySpan{width_, 0};
 }
 
+bool CDisplay::AnyDirty() const {
+  for (const DirtySpan& s : dirty_)
+    if (s.min < s.max) return true;
+  return false;
+}
+
 void CDisplay::MarkDirtyTable(const std::vector<DirtySpan>& spans) {
   const std::size_t rows = std::min(spans.size(), dirty_.size());
   for (std::size_t y = 0; y < rows; ++y) {

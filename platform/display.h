@@ -30,6 +30,10 @@ struct DirtySpan {
   bool operator==(const DirtySpan&) const = default;
 };
 
+// The quiet frames (frames in which nothing changes by itself) of something that will not change
+// by itself at all.
+constexpr int kQuietForever = 0x7FFFFFFF;
+
 // One vertex of a shaded mesh.
 struct MeshVertex {
   float x, y;
@@ -82,6 +86,8 @@ class CDisplay {
   // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
   void ClipToDirtySpan(int row, int* x0, int* x1) const;
   void ClearDirty();
+  // Whether any row has a dirty span.
+  bool AnyDirty() const;
   // The whole dirty table, and a table merged back into it (each row widened to cover its span):
   // what a modal layer sets aside while it owns the picture.
   const std::vector<DirtySpan>& DirtyTable() const { return dirty_; }

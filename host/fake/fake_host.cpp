@@ -55,6 +55,16 @@ void FakeEventPump::WaitAndDispatch(IWindowEvents& target) {
   DispatchPending(target);
 }
 
+void FakeEventPump::WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) {
+  if (!queue.empty()) return;
+  if (++timedWaits > maxPasses) {
+    std::fputs("FakeEventPump: the game loop never ended\n", stderr);
+    std::abort();
+  }
+  timedWaitMs += timeoutMs;
+  if (clock) clock->now += timeoutMs;
+}
+
 bool FakeSingleInstance::Claim(std::string_view windowClass, std::string_view caption) {
   std::set<std::string>& names = registry ? *registry : own_;
   std::string key = std::string(windowClass) + '\n' + std::string(caption);
@@ -67,6 +77,7 @@ FakeHost::FakeHost() {
   host.clock = &clock;
   host.window = &window;
   host.events = &events;
+  events.clock = &clock;
   host.messageBox = &messageBox;
   host.singleInstance = &singleInstance;
   host.audio = &audio;

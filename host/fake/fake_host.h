@@ -95,6 +95,9 @@ class FakeEventPump final : public IEventPump {
   using Event = std::function<void(IWindowEvents&)>;
   void DispatchPending(IWindowEvents& target) override;
   void WaitAndDispatch(IWindowEvents& target) override;
+  // With nothing queued the clock moves on by the timeout (the loop's next pass delivers what a
+  // test queues then); with events queued it returns at once.
+  void WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) override;
   void PostClose() override {
     queue.push_back([](IWindowEvents& t) { t.OnClose(); });
   }
@@ -108,6 +111,9 @@ class FakeEventPump final : public IEventPump {
 
   std::deque<Event> queue;
   int waits = 0;          // how often the loop blocked
+  int timedWaits = 0;     // how often it slept in WaitAndDispatchFor, and for how long in all
+  std::uint64_t timedWaitMs = 0;
+  FakeClock* clock = nullptr;  // advanced by timed waits; the fake host sets it
   int passes = 0;         // how often the loop delivered pending events
   // A loop that blocks or passes more often than these has hung: the test aborts.
   int maxWaits = 10000;

@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_events.h"
 
+#include <algorithm>
+
 #include "host/sdl/sdl_text_input.h"
 #include "host/sdl/sdl_window.h"
 
@@ -114,6 +116,17 @@ void SdlEventPump::WaitAndDispatch(IWindowEvents& target) {
   DispatchPending(target);
 }
 
+void SdlEventPump::WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) {
+  SDL_Event e;
+  // SDL blocks in the display connection's poll (and is woken by events pushed from other
+  // threads); 0 is a timeout or a failed queue, and either way the loop comes round again.
+  const int limit = static_cast<int>(std::min<std::uint32_t>(timeoutMs, 0x7FFFFFFF));
+  if (SDL_WaitEventTimeout(&e, limit) == 1) {
+    Deliver(e, target);
+    DispatchPending(target);
+  }
+}
+
 std::uint32_t SdlEventPump::MouseFlags() const {
   std::uint32_t flags = buttons_;
   if (modifiers_ & KMOD_SHIFT) flags |= kMouseShift;
@@ -144,6 +157,8 @@ void SdlEventPump::Deliver(const SDL_Event& e, IWindowEvents& target) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: target.OnClose(); break;
         case SDL_WINDOWEVENT_EXPOSED: target.OnPaint(); break;
+        // A new size needs a new surface, drawn whole.
+        case SDL_WINDOWEVENT_SIZE_CHANGED: target.OnPaint(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: target.OnSetFocus(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: target.OnKillFocus(); break;
         case SDL_WINDOWEVENT_MINIMIZED: target.OnSize(SizeType::kMinimized); break;

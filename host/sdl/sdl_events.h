@@ -17,6 +17,7 @@ class SdlEventPump final : public IEventPump {
   explicit SdlEventPump(SdlWindow& window);
   void DispatchPending(IWindowEvents& target) override;
   void WaitAndDispatch(IWindowEvents& target) override;
+  void WaitAndDispatchFor(IWindowEvents& target, std::uint32_t timeoutMs) override;
   void PostClose() override;
   void PostTerminate() override;
   void PostMovieEnd(std::uint32_t movie) override;

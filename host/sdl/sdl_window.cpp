@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/cp932.h"
 #include "host/sdl/x11_window_manager.h"
@@ -12,29 +13,17 @@ SdlWindow::~SdlWindow() { Destroy(); }
 
 bool SdlWindow::Create(int width, int height) {
   if (window_ || width <= 0 || height <= 0) return false;
+  // The window's own surface, not a texture of a renderer behind it: no GL context (a software
+  // one without a GPU) for a picture that only needs its changed rectangles copied.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
   if (!window_) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    Destroy();
-    return false;
-  }
-  SDL_RenderSetLogicalSize(renderer_, width, height);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!texture_) {
-    Destroy();
-    return false;
-  }
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   width_ = width;
   height_ = height;
   // Black before the first frame of the game.
-  void* pixels;
-  int pitch;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < height; ++y) SDL_memset(static_cast<char*>(pixels) + y * pitch, 0, static_cast<size_t>(width) * 4);
-    SDL_UnlockTexture(texture_);
+  if (!Surface()) {
+    Destroy();
+    return false;
   }
   Flip();
   lost_ = false;
@@ -49,12 +38,11 @@ void SdlWindow::Show() {
 
 void SdlWindow::Destroy() {
   cursors_.Release();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
+  surfaceW_ = surfaceH_ = 0;
+  pushed_.clear();
 }
 
 void SdlWindow::SetCaption(std::string_view cp932Caption) {
@@ -98,50 +86,134 @@ bool SdlWindow::CoverDisplay() {
   return true;
 }
 
+SDL_Surface* SdlWindow::Surface() {
+  if (!window_) return nullptr;
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return nullptr;
+  if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+    // A new surface (the window changed its size): black bars around a picture sent whole.
+    surface_ = s;
+    surfaceW_ = s->w;
+    surfaceH_ = s->h;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    PlaceIn(s->w, s->h);
+    pushed_.assign(1, SDL_Rect{0, 0, s->w, s->h});
+    lost_ = true;
+  }
+  return s;
+}
+
+void SdlWindow::PlaceIn(int windowWidth, int windowHeight) {
+  if (windowWidth == width_ && windowHeight == height_) {
+    placed_ = Placement{0, 0, width_, height_};
+    return;
+  }
+  const double scale = std::min(static_cast<double>(windowWidth) / width_, static_cast<double>(windowHeight) / height_);
+  const int w = std::clamp(static_cast<int>(width_ * scale + 0.5), 1, std::max(windowWidth, 1));
+  const int h = std::clamp(static_cast<int>(height_ * scale + 0.5), 1, std::max(windowHeight, 1));
+  placed_ = Placement{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+void SdlWindow::ScaledRange(int from, int to, int offset, int scaled, int size, int* a, int* b) {
+  // Window pixel c shows game pixel floor(c * size / scaled): the first window pixel of game
+  // pixel g is ceil(g * scaled / size).
+  const auto first = [&](int g) {
+    return static_cast<int>((static_cast<std::int64_t>(g) * scaled + size - 1) / size);
+  };
+  *a = offset + first(from);
+  *b = offset + first(to);
+}
+
 void SdlWindow::Upload(const std::uint32_t* pixels, int stride, int x, int y, int width, int height) {
-  if (!texture_ || width <= 0 || height <= 0) return;
-  SDL_Rect rect{x, y, width, height};
-  SDL_UpdateTexture(texture_, &rect, pixels + static_cast<std::ptrdiff_t>(y) * stride + x, stride * 4);
+  SDL_Surface* s = Surface();
+  if (!s || !pixels) return;
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + width, width_), y1 = std::min(y + height, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  int a0, a1, b0, b1;
+  ScaledRange(x0, x1, placed_.x, placed_.w, width_, &a0, &a1);
+  ScaledRange(y0, y1, placed_.y, placed_.h, height_, &b0, &b1);
+  a1 = std::min(a1, s->w);
+  b1 = std::min(b1, s->h);
+  if (a0 >= a1 || b0 >= b1) return;
+  const bool oneToOne = placed_.w == width_ && placed_.h == height_;
+  const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const int n = a1 - a0;
+  if (oneToOne && direct) {
+    for (int r = y0; r < y1; ++r)
+      std::memcpy(static_cast<char*>(s->pixels) + static_cast<std::ptrdiff_t>(r) * s->pitch + x0 * 4,
+                  pixels + static_cast<std::ptrdiff_t>(r) * stride + x0, static_cast<std::size_t>(n) * 4);
+  } else if (oneToOne) {
+    SDL_ConvertPixels(n, y1 - y0, SDL_PIXELFORMAT_ARGB8888, pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0,
+                      stride * 4, s->format->format,
+                      static_cast<char*>(s->pixels) + static_cast<std::ptrdiff_t>(y0) * s->pitch + x0 * s->format->BytesPerPixel,
+                      s->pitch);
+  } else {
+    // Nearest pixel: each window column and row takes the game pixel under its left or top edge.
+    columns_.resize(static_cast<std::size_t>(n));
+    for (int c = a0; c < a1; ++c)
+      columns_[static_cast<std::size_t>(c - a0)] =
+          static_cast<int>(static_cast<std::int64_t>(c - placed_.x) * width_ / placed_.w);
+    row_.resize(static_cast<std::size_t>(n));
+    for (int r = b0; r < b1; ++r) {
+      const int g = static_cast<int>(static_cast<std::int64_t>(r - placed_.y) * height_ / placed_.h);
+      const std::uint32_t* src = pixels + static_cast<std::ptrdiff_t>(g) * stride;
+      std::uint32_t* out = direct ? reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(r) * s->pitch) + a0
+                                  : row_.data();
+      for (int i = 0; i < n; ++i) out[i] = src[columns_[static_cast<std::size_t>(i)]];
+      if (!direct)
+        SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), n * 4, s->format->format,
+                          static_cast<char*>(s->pixels) + static_cast<std::ptrdiff_t>(r) * s->pitch +
+                              a0 * s->format->BytesPerPixel,
+                          s->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  pushed_.push_back(SDL_Rect{a0, b0, n, b1 - b0});
 }
 
 bool SdlWindow::Flip() {
-  if (!renderer_) return false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (!window_) return false;
+  Surface();  // a surface made anew since the last frame is lost
+  if (pushed_.size() > kMaxPushedRects) {
+    // Many small rectangles (a turned picture gives one per row) go as the box around them.
+    SDL_Rect box = pushed_.front();
+    for (const SDL_Rect& r : pushed_) SDL_UnionRect(&box, &r, &box);
+    pushed_.assign(1, box);
+  }
+  if (!pushed_.empty() && SDL_UpdateWindowSurfaceRects(window_, pushed_.data(), static_cast<int>(pushed_.size())) != 0)
+    lost_ = true;
+  pushed_.clear();
   bool ok = !lost_;
   lost_ = false;
   return ok;
 }
 
 void SdlWindow::WindowToGame(int wx, int wy, int* x, int* y) const {
-  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
-  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  if (placed_.w <= 0 || placed_.h <= 0) {
+    *x = wx;
+    *y = wy;
+    return;
+  }
   // The letterbox bars lie outside the picture: left of it is negative, not 0.
-  *x = static_cast<int>(std::floor(lx));
-  *y = static_cast<int>(std::floor(ly));
+  *x = static_cast<int>(std::floor(static_cast<double>(wx - placed_.x) * width_ / placed_.w));
+  *y = static_cast<int>(std::floor(static_cast<double>(wy - placed_.y) * height_ / placed_.h));
 }
 
 SDL_Point SdlWindow::GameToWindow(int x, int y) const {
-  // The middle of the game pixel, then a window pixel next to it that maps back to it exactly
-  // (with a scale of at least 1 there always is one).
-  int wx = x, wy = y;
-  if (renderer_) SDL_RenderLogicalToWindow(renderer_, x + 0.5f, y + 0.5f, &wx, &wy);
-  SDL_Point best{wx, wy};
-  for (int d = 2; d >= -2; --d) {
-    int gx = 0, gy = 0;
-    WindowToGame(wx + d, wy, &gx, &gy);
-    if (gx == x) best.x = wx + d;
-    WindowToGame(wx, wy + d, &gx, &gy);
-    if (gy == y) best.y = wy + d;
+  // The first window pixel showing the game pixel (with a scale below 1 some game pixels have
+  // none: the nearest then).
+  int wx = x, wy = y, unused;
+  if (placed_.w > 0 && placed_.h > 0) {
+    ScaledRange(x, x + 1, placed_.x, placed_.w, width_, &wx, &unused);
+    ScaledRange(y, y + 1, placed_.y, placed_.h, height_, &wy, &unused);
   }
   // On the window, where the pointer can stand.
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  best.x = std::clamp(best.x, 0, std::max(ww - 1, 0));
-  best.y = std::clamp(best.y, 0, std::max(wh - 1, 0));
-  return best;
+  return SDL_Point{std::clamp(wx, 0, std::max(ww - 1, 0)), std::clamp(wy, 0, std::max(wh - 1, 0))};
 }
 
 bool SdlWindow::CursorPosition(int* x, int* y) const {
@@ -179,9 +251,8 @@ std::string SdlWindow::VideoDriverName() const {
 }
 
 std::string SdlWindow::RenderDriverName() const {
-  SDL_RendererInfo info;
-  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
-  return info.name ? info.name : "";
+  // No renderer: the window's surface, in full screen scaled by the engine.
+  return window_ ? "window surface" : "";
 }
 
 }  // namespace host

@@ -75,12 +75,16 @@ TEST_F(InputTest, WheelDeltasAddUpToNotches) {
   EXPECT_EQ(G().Mode(), MODE_SCRIPT);
   EXPECT_EQ(G().Message().wheelRemainder, 0);
 
-  // Away from the player does not decide; the remainder keeps the sign of the sum.
+  // Away from the player does not decide but opens the backlog; the remainder keeps the sign of
+  // the sum.
   G().WaitClick(false, true);
   G().OnMouseWheel(0, 240, 0, 0);
   EXPECT_EQ(G().Mode(), MODE_CLICK_WAIT);
+  EXPECT_EQ(G().OpenScreen(), SCREEN_LOG);
+  G().OpenSystemScreen(SCREEN_NONE);
   G().OnMouseWheel(0, 130, 0, 0);
   EXPECT_EQ(G().Message().wheelRemainder, 10);
+  G().OpenSystemScreen(SCREEN_NONE);
 
   // A task gets the notches, not the delta.
   std::vector<std::string> log;
@@ -156,8 +160,10 @@ TEST_F(InputTest, WhileSkippingTheFirstClickOrKeyOnlyStopsIt) {
 TEST_F(InputTest, WindowButtonsAndTheHiddenWindowTakeTheClick) {
   G().SetSpeaker("", "", "", true);
   G().WaitClick(false, true);
-  G().OnLButtonDown(0, 710, 390);  // on "ログ"
+  G().OnLButtonDown(0, 710, 390);  // on "ログ": the backlog, over the wait
   EXPECT_EQ(G().Mode(), MODE_CLICK_WAIT);
+  EXPECT_EQ(G().OpenScreen(), SCREEN_LOG);
+  G().OpenSystemScreen(SCREEN_NONE);
   G().SetWindowHidden(true);
   G().OnLButtonDown(0, 100, 100);  // only shows the window again
   EXPECT_FALSE(G().IsWindowHidden());

@@ -29,14 +29,13 @@ TEST(SystemCommands, EnabledByModeSkipOpeningDemoSnapshotAndCommandSelect) {
   test::ScreensFixture t;
   CGame& g = t.g();
   ASSERT_GT(g.WindowOpenCounter(), 0);
-  // The backlog is not there yet: its command never runs.
   struct Case {
     GameMode mode;
     const char* enabled;  // log auto skip qload qsave load save config hide menu
   };
   const Case cases[] = {
-      {MODE_CLICK_WAIT, "0111111111"}, {MODE_CHOICE, "0111111111"},      {MODE_MAP, "0111111101"},
-      {MODE_TEXT, "0111010101"},       {MODE_WAIT_FRAMES, "0111010101"}, {MODE_SCRIPT, "0110000000"},
+      {MODE_CLICK_WAIT, "1111111111"}, {MODE_CHOICE, "1111111111"},      {MODE_MAP, "1111111101"},
+      {MODE_TEXT, "1111010101"},       {MODE_WAIT_FRAMES, "1111010101"}, {MODE_SCRIPT, "0110000000"},
       {MODE_TITLE, "0110000000"},      {MODE_MOVIE, "0110000000"},       {MODE_CONDITION, "0110000000"},
   };
   for (const Case& c : cases) {
@@ -52,12 +51,12 @@ TEST(SystemCommands, EnabledByModeSkipOpeningDemoSnapshotAndCommandSelect) {
   g.SetSkip(false);
   // The single snapshot (the culprit selection) holds the saves back.
   ASSERT_TRUE(g.SaveGame(SLOT_SINGLE));
-  EXPECT_EQ(Enabled(g), "0111010111");
+  EXPECT_EQ(Enabled(g), "1111010111");
   g.Saves().single = SaveSnapshot();
   // The command-select screen can be saved although its mode only waits frames.
   g.SetMode(MODE_WAIT_FRAMES);
   g.SetTask(std::make_unique<IconSelectTask>());
-  EXPECT_EQ(Enabled(g), "0111111101");
+  EXPECT_EQ(Enabled(g), "1111111101");
   g.SetTask(nullptr);
   // A demo runs: nothing at all.
   g.SetMode(MODE_CLICK_WAIT);

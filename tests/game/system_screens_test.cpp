@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "screens_fixture.h"
+#include "backlog_fixture.h"
 
 namespace {
 
@@ -70,10 +70,10 @@ TEST(SystemMenu, EveryItemDoesWhatItSays) {
   // (Quick load says there is no quick save and leaves the menu open.)
   const Case cases[] = {{0, SCREEN_SAVE},       {1, SCREEN_LOAD},          {2, SCREEN_CONFIG},
                         {3, SCREEN_QUIT_PROMPT}, {4, SCREEN_SUSPEND_PROMPT}, {5, SCREEN_NONE},
-                        {6, SCREEN_MENU},       {7, SCREEN_QUICK_SAVE_PROMPT}, {8, SCREEN_MENU},
+                        {6, SCREEN_MENU},       {7, SCREEN_QUICK_SAVE_PROMPT}, {8, SCREEN_LOG},
                         {9, SCREEN_MENU},       {10, SCREEN_STATUS},       {11, SCREEN_NONE},
                         {12, SCREEN_NONE}};
-  test::ScreensFixture t;
+  test::ScreensFixture t("", false, test::LogEntries());
   CGame& g = t.g();
   g.SetConfig(CFG_SKIP_MODE, 1);
   for (const Case& c : cases) {
