@@ -162,6 +162,16 @@ int CIconSelectScreen::Update(int frames, int x, int y) {
   return 0;
 }
 
+int CIconSelectScreen::QuietFrames() {
+  if (input_ != 0 || glide_.count > 0 || (state_ != kStateCommand && state_ != kStateArea && state_ != kStateKeyword))
+    return 1;
+  if (state_ != kStateKeyword) return kQuietForever;
+  // The caret changes at every 512 milliseconds.
+  const std::uint64_t now = game_.Host().clock ? game_.Host().clock->NowMs() : 0;
+  const std::uint64_t left = 0x200 - (now & 0x1FF);
+  return static_cast<int>(std::max<std::uint64_t>(left * 60 / 1000, 1));
+}
+
 void CIconSelectScreen::Step() {
   tick_ = ClampToInt(std::int64_t{tick_} + 1);
   StepGlide();
