@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "host/fake/fake_host.h"
+#include "tests/title_passage.h"
 
 struct DemoInPlay {
   DemoInPlay() {
@@ -18,6 +19,7 @@ struct DemoInPlay {
     std::filesystem::current_path(dir);
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(800, 600) || !game->Initialize()) std::abort();
+    if (!test::PassLogosAndTitle(*game, fake)) std::abort();
     for (int i = 0; i < 600 && game->Mode() != MODE_CLICK_WAIT; ++i) Tick();
   }
   ~DemoInPlay() {

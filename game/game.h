@@ -24,6 +24,7 @@
 #include "game/system_dialogs.h"
 #include "game/system_screen_state.h"
 #include "game/tag_actions.h"
+#include "game/title_state.h"
 #include "game/variables.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -168,6 +169,12 @@ class CGame : public CDisplay, public CVariableStore {
   void GotoMap(const std::string& schedule, int map, const std::string& bgm, bool jump);
   void StartFirstScript();
   int EndGame();
+  // The title's and the extras' state that outlives their screens (title_state.h); the reset at
+  // the program's start: no flashback return, the first item, the main layout.
+  TitleState& Title() { return title_; }
+  const TitleState& Title() const { return title_; }
+  void ResetTitleState();
+  bool IsReplaying() const { return title_.replay; }
   bool ExitMap();
   bool ExitScript();
   void PushReturn(int line);
@@ -754,6 +761,7 @@ class CGame : public CDisplay, public CVariableStore {
   DetectiveState detective_;
   NoticeState notice_;
   TextEntryState textEntry_;
+  TitleState title_;
   HeroNames hero_;  // from the name entry or a loaded save until the next name entry
   CTagActions tagActions_{*this};
   SoundAnswers soundAnswers_{*this};

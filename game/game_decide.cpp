@@ -71,6 +71,8 @@ int CGame::Cancel() {
     case MODE_WAIT_FRAMES:
     case MODE_WAIT_SOUND:
     case MODE_MAP:
+      // A replay is left (the suspension without a question); the opening and a demo offer none.
+      if (IsReplaying()) return OpenSystemScreen(SCREEN_SUSPEND_PROMPT), 1;
       if (IsOpeningScript() || IsDemo()) return 0;
       OpenSystemScreen(SCREEN_MENU);
       return 1;

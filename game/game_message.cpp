@@ -160,8 +160,8 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
     MarkDirty({rx, p.y - rs.cy, rx + rs.cx + 2, p.y + 2});
   }
 
-  // Reading text already read starts skipping; reaching unread text stops it.
-  if (GetConfig(CFG_AUTO_SKIP_READ) != 0) {
+  // Reading text already read starts skipping; reaching unread text stops it (not in a replay).
+  if (GetConfig(CFG_AUTO_SKIP_READ) != 0 && !IsReplaying()) {
     const bool read = IsLineRead(PageStartLine());
     if (read != message_.lastRead) SetSkip(read);
     message_.lastRead = read;

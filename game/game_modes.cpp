@@ -4,7 +4,9 @@
 
 #include "platform/engine_globals.h"
 #include "screens/date_screen.h"
+#include "screens/logo_screen.h"
 #include "screens/map_screen.h"
+#include "screens/title_screen.h"
 
 void CGame::SetTask(std::unique_ptr<CScreenTask> task) {
   // The old task may be the caller (a task ending itself): keep it alive until the outermost
@@ -48,6 +50,8 @@ void CGame::SetMode(GameMode mode) {
     SetTask(CreateMapScreen(*this, script_.name, MapLayoutName(settings_, script_.date, GetInt("MAP")), script_.mapBgm,
                             script_.mapJump != 0));
   if (mode == MODE_MOVIE) CreateMovieGraph();
+  if (mode == MODE_TITLE) SetTask(CreateTitleModeScreen(*this, old != MODE_TITLE));
+  if (mode == MODE_LOGO) SetTask(CreateLogoScreen(*this));
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);

@@ -210,20 +210,17 @@ void CGame::GotoMap(const std::string& schedule, int map, const std::string& bgm
 void CGame::StartFirstScript() {
   SetBaseFolder(GetRootFolder());
   const std::string opening = GetSetting("オープニングスクリプト"_sj, "");
-  if (!opening.empty()) {
-    OpenScript(opening, true);
-    script_.openingScript = true;
-  } else {
-    // Until the logo and title screens exist the game starts with the scenario itself, as the
-    // title's start item does: the hero's names are asked first. With no title to go back to, a
-    // cancel starts with the names offered.
-    const std::string start = GetSetting("開始スクリプト"_sj, "scenario\\mainScript.adv");
-    if (CArcManager::Instance().Exists(start)) {
-      if (!AskHeroName()) SetHeroNames({KeywordText("主人公の苗字"_sj), KeywordText("主人公の名前"_sj)});
-      OpenScript(start, true);
-    }
-  }
+  // An opening script that cannot be opened leaves the logos to start the game.
+  if (!opening.empty() && OpenScript(opening, true)) script_.openingScript = true;
+  else SetMode(MODE_LOGO);
   ResetFrameClock();
+  ResetTitleState();
+}
+
+void CGame::ResetTitleState() {
+  title_.flashbackReturn = -1;
+  title_.selection = 0;
+  title_.extrasOpen = false;
 }
 
 int CGame::EndGame() {
@@ -233,12 +230,10 @@ int CGame::EndGame() {
   for (ScriptFrame& f : script_.callStack) Retire(script_, std::move(f.document));
   script_.callStack.clear();
   TearDown();
-  // The opening movie follows the opening script; its end leads to the title. Until the logo
-  // screen exists (it plays the movie after the logos), the game it stands in for plays it at
-  // its end. No replay yet.
-  const bool openingMovie = opening || GetSetting("オープニングスクリプト"_sj, "").empty();
-  if (!openingMovie || !PlayOpeningMovie()) SetMode(MODE_TITLE);
-  return 0;
+  ClearSnapshotRing();
+  // The opening movie follows the opening script (not a replay); its end leads to the title.
+  if (title_.replay || !opening || !PlayOpeningMovie()) SetMode(MODE_TITLE);
+  return OpenSystemScreen(SCREEN_NONE);
 }
 
 bool CGame::ExitScript() {

@@ -5,7 +5,11 @@
 
 void CPromptScreen::Open() {
   switch (screen_) {
-    case SCREEN_SUSPEND_PROMPT: game_.OpenPrompt("ゲームを中断しますか？"_sj); break;
+    case SCREEN_SUSPEND_PROMPT:
+      // A replay is left without a question: the screen fades out and the replay ends.
+      if (game_.IsReplaying()) game_.SystemScreens().leaving = true;
+      else game_.OpenPrompt("ゲームを中断しますか？"_sj);
+      break;
     case SCREEN_QUIT_PROMPT: game_.OpenPrompt("終了しますか？"_sj); break;
     case SCREEN_QUICK_SAVE_PROMPT: game_.OpenPrompt("セーブします。よろしいですか？"_sj); break;
     case SCREEN_QUICK_LOAD_PROMPT: game_.OpenPrompt("ロードします。よろしいですか？"_sj); break;

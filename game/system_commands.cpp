@@ -61,8 +61,7 @@ bool IsWaitForPlayer(GameMode mode) {
   return mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT || mode == MODE_CHOICE || mode == MODE_CLICK_REGION;
 }
 
-// The flashback replay and the item window come with their screens; until then neither runs.
-bool ReplayRunning() { return false; }
+// The item window comes with its screen; until then it never opens.
 bool ItemWindowOpen() { return false; }
 
 }  // namespace
@@ -80,11 +79,11 @@ bool CGame::IsSystemCommandEnabled(SystemCommand command) const {
     case CMD_SKIP: return windowOpen;
     case CMD_QUICK_LOAD:
     case CMD_LOAD:
-    case CMD_MENU: return play && !ReplayRunning();
+    case CMD_MENU: return play && !IsReplaying();
     case CMD_QUICK_SAVE:
     case CMD_SAVE: {
       const bool iconSelect = Task() && std::string(Task()->GetName()) == "IconSelect";
-      return (IsSaveMode(mode) || iconSelect) && !skipping && !ReplayRunning() && saves_.single.Empty() &&
+      return (IsSaveMode(mode) || iconSelect) && !skipping && !IsReplaying() && saves_.single.Empty() &&
              !ItemWindowOpen();
     }
     case CMD_HIDE_WINDOW: return IsWaitForPlayer(mode) && !skipping && windowOpen;

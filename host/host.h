@@ -173,6 +173,19 @@ class ISingleInstance {
   virtual bool Claim(std::string_view windowClass, std::string_view cp932Caption) = 0;
 };
 
+// Opens a web address or a mail address with the desktop's default program. The game never
+// waits for that program. Only targets IsOpenableUrl accepts are opened; false for the others
+// and when no program could be started.
+class IUrlOpener {
+ public:
+  virtual ~IUrlOpener() = default;
+  virtual bool Open(std::string_view utf8Target) = 0;
+};
+
+// Whether a target is a web or mail address: it begins with "http://", "https://" or
+// "mailto:", in any case of its letters. Nothing else (files, scripts, options) is opened.
+bool IsOpenableUrl(std::string_view target);
+
 // The machine, as the engine sees it. Backends fill the members they provide.
 struct Host {
   IClock* clock = nullptr;
@@ -184,6 +197,7 @@ struct Host {
   IFontFaces* fonts = nullptr;
   ITextInput* textInput = nullptr;
   IMovieDecoder* movies = nullptr;
+  IUrlOpener* urls = nullptr;
 };
 
 }  // namespace host

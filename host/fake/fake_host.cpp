@@ -84,6 +84,7 @@ FakeHost::FakeHost() {
   host.fonts = &fonts;
   host.textInput = &textInput;
   host.movies = &movies;
+  host.urls = &urls;
 }
 
 }  // namespace host

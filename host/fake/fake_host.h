@@ -172,6 +172,18 @@ class FakeSingleInstance final : public ISingleInstance {
   std::set<std::string> own_;
 };
 
+// Records every target it is asked to open and the ones it would have opened.
+class FakeUrlOpener final : public IUrlOpener {
+ public:
+  bool Open(std::string_view target) override {
+    asked.emplace_back(target);
+    if (!IsOpenableUrl(target)) return false;
+    opened.emplace_back(target);
+    return true;
+  }
+  std::vector<std::string> asked, opened;
+};
+
 struct FakeHost {
   FakeHost();
   FakeClock clock;
@@ -183,6 +195,7 @@ struct FakeHost {
   FakeFontFaces fonts;
   FakeTextInput textInput;
   FakeMovieDecoder movies;
+  FakeUrlOpener urls;
   Host host;
 };
 

@@ -14,6 +14,7 @@
 #include "host/sdl/freetype_faces.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"
+#include "host/sdl/xdg_url_opener.h"
 
 namespace host {
 
@@ -67,6 +68,7 @@ struct SdlHost::Parts {
   FreeTypeFaces fonts;
   SdlTextInput textInput;
   FfmpegMovieDecoder movies;
+  XdgUrlOpener urls;
 };
 
 SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
@@ -85,6 +87,7 @@ SdlHost::SdlHost() : signals_(std::make_unique<TerminationSignals>()) {
   host_.fonts = &parts_->fonts;
   host_.textInput = &parts_->textInput;
   host_.movies = &parts_->movies;
+  host_.urls = &parts_->urls;
   signals_->Watch([this] { parts_->events.PostTerminate(); });
 }
 

@@ -16,6 +16,7 @@ class AppTest : public ::testing::Test {
     std::vector<ArcEntry> entries = {{"setting.csv", test::Bytes(settings)}};
     for (const char* w : {"window", "menu", "message", "date", "click"})
       entries.push_back({std::string("window\\") + w + ".scn", {}});
+    entries.push_back({"logo\\bg.scn", {}});  // the start's logos: none
     game_.Write("system", BuildArchive(entries));
   }
   const std::string kSettings = "項目,パラメータ\r\nタイトル,探偵テスト\r\n画面解像度,640,480\r\n"_sj;

@@ -8,6 +8,7 @@
 #include "game/name_dialog.h"
 #include "host/fake/fake_host.h"
 #include "test_support.h"
+#include "title_passage.h"
 
 namespace test {
 
@@ -17,16 +18,12 @@ struct BuiltDemo {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     game = std::make_unique<CGame>(fake.host);
   }
-  // Settings, an 800 x 600 window and the first idle call, as the program starts; the hero's
-  // names, asked for as the game starts, are taken as offered (Enter).
+  // Settings, an 800 x 600 window and the first idle call, as the program starts; then the
+  // logos skipped and a new game started from the title, the hero's names taken as offered
+  // (Enter): the scenario runs.
   bool Start() {
-    fake.events.onIdleWait = [this] {
-      if (dynamic_cast<const CFullNameDialog*>(game->Modal().Top()))
-        fake.events.Push([](host::IWindowEvents& t) { t.OnKeyDown(host::vk::kReturn, 1, 0); });
-    };
     const bool started = game->LoadSettings() && fake.window.Create(800, 600) && game->Initialize();
-    fake.events.onIdleWait = nullptr;
-    return started;
+    return started && PassLogosAndTitle(*game, fake);
   }
 
   TempGameFolder folder;

@@ -37,8 +37,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     bool phoned = false;
     int movies = 0;
     int investigated = 0;  // ticks in the warehouse's command select
-    // To the end, through the map (no script runs there) and the opening movie that the end of the
-    // game plays.
+    // To the end, through the map (no script runs there): the game's end leads to the title.
     while ((game.Document() || game.Mode() == MODE_MAP || game.Mode() == MODE_MOVIE) && ticks < 100000) {
       fake.clock.now += 17;
       fake.audio.Pull(750);  // the sound device plays what 17 ms take
@@ -86,7 +85,7 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
     EXPECT_EQ(game.Document(), nullptr) << "line " << game.CurrentLine() << ", mode " << game.Mode();
     EXPECT_EQ(game.Mode(), MODE_TITLE);
     EXPECT_GE(choices, 2) << mouse;  // the client's and the warehouse's
-    EXPECT_EQ(movies, 2) << mouse;   // the clip, and the opening movie at the end
+    EXPECT_EQ(movies, 1) << mouse;   // the clip (the opening movie follows the logos)
     EXPECT_GT(waits, 10) << mouse;
     EXPECT_EQ(mapTimes, (std::set<int>{17 * 60, 17 * 60 + 30, 18 * 60, 18 * 60 + 30})) << mouse;  // and the telephone
     EXPECT_TRUE(phoned) << mouse;

@@ -1,6 +1,8 @@
 // A game object over a fake machine and a temporary game folder holding a system archive.
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +22,12 @@ namespace test {
 class GameFixture {
  public:
   // settingsUtf8: the rows of setting.csv after its header, in UTF-8; more system entries may be
-  // given as (name, UTF-8 or binary content) pairs.
+  // given as (name, UTF-8 or binary content) pairs. Without one of its own the game has an empty
+  // logo layout, so that its start shows no box about it.
   explicit GameFixture(const std::string& settingsUtf8, std::vector<ArcEntry> extra = {}) {
     extra.push_back({"setting.csv", Bytes(cp932::FromUtf8("項目,パラメータ\r\n" + settingsUtf8))});
+    if (std::none_of(extra.begin(), extra.end(), [](const ArcEntry& e) { return e.name == "logo\\bg.scn"; }))
+      extra.push_back({"logo\\bg.scn", {}});
     folder.Write("system", BuildArchive(extra));
     game = std::make_unique<CGame>(fake.host);
   }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "game_fixture.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Hostile {
     EXPECT_TRUE(f.game->LoadSettings());
     EXPECT_TRUE(f.fake.window.Create(800, 600));
     EXPECT_TRUE(f.game->Initialize());
+    test::SkipStartScreens(*f.game);
   }
   CGame& g() { return *f.game; }
   void Write(const std::string& name, const std::string& text) { f.folder.Write("scenario/" + name, text); }

@@ -6,6 +6,7 @@
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class InputTest : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(800, 600));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
   }
   CGame& G() { return *f_.game; }
   void Key(int key, bool repeat = false) { G().OnKeyDown(key, 1, repeat ? host::kKeyWasDown : 0); }
@@ -276,6 +278,7 @@ TEST(ShortcutKeys, ShiftMustMatchTheBinding) {
     ASSERT_TRUE(f.game->LoadSettings());
     ASSERT_TRUE(f.fake.window.Create(800, 600));
     ASSERT_TRUE(f.game->Initialize());
+    test::SkipStartScreens(*f.game);
     f.folder.Write("scenario/main.adv", Sj("<KEYWAIT>\n"));
     ASSERT_TRUE(f.game->OpenScript("scenario\\main.adv", true));
     f.game->Update(1, 0, 0);

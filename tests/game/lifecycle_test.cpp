@@ -3,6 +3,7 @@
 
 #include "game_fixture.h"
 #include "tools/sound_writer.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(Lifecycle, ATornDownGameStartsNoQueuedMusic) {
     ASSERT_TRUE(f.game->LoadSettings());
     ASSERT_TRUE(f.fake.window.Create(800, 600));
     ASSERT_TRUE(f.game->Initialize());
+    test::SkipStartScreens(*f.game);
     CGame& g = *f.game;
     g.PlayAudio("bgm\\a.wav", CHANNEL_BGM, true, false, 0, 100, true);
     g.PlayAudio("bgm\\b.wav", CHANNEL_BGM, true, false, 20, 100, true);

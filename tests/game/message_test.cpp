@@ -13,6 +13,7 @@
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class MessageTest : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(200, 120));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
     f_.game->SetConfig(CFG_TEXT_SPEED, 50);
   }
   ~MessageTest() override {

@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game_fixture.h"
 #include "platform/engine_globals.h"
+#include "start_screens.h"
 
 namespace test {
 
@@ -45,6 +46,7 @@ class ModalScene : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(kW, kH));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         G().Pixels()[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 255 / kW) << 16 |

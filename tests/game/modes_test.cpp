@@ -2,6 +2,7 @@
 
 #include "game_fixture.h"
 #include "platform/engine_globals.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class ModesTest : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(800, 600));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
   }
   // One tick, after the clock moved on by ms.
   bool TickAfter(int ms) {

@@ -15,6 +15,7 @@
 #include "platform/mix_ring.h"
 #include "test_support.h"
 #include "tools/arc_writer.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -29,7 +30,11 @@ struct Movies {
     fake.movies.script = std::move(script);
     frame = std::make_unique<CMainFrame>(fake.host);
   }
-  bool Start() { return g().LoadSettings() && fake.window.Create(800, 600) && g().Initialize(); }
+  bool Start() {
+    const bool started = g().LoadSettings() && fake.window.Create(800, 600) && g().Initialize();
+    test::SkipStartScreens(g());
+    return started;
+  }
   CGame& g() { return frame->Game(); }
   void Write(const std::string& path, const std::string& utf8) { folder.Write(path, cp932::FromUtf8(utf8)); }
   // Frames of the clock with a sound output that plays as time goes, the events the game posts
@@ -264,8 +269,8 @@ TEST(Movies, TheOpeningMovieFollowsTheOpeningScript) {
   const Case cases[] = {
       {"オープニングスクリプト,scenario\\main.adv\r\n", true, true},
       {"オープニングスクリプト,scenario\\other.adv\r\n", false, false},
-      // Until the logo screen plays it, the game started in its place plays it at its end.
-      {"", false, true},
+      // Without an opening script the movie follows the logos, not the game's end.
+      {"", false, false},
   };
   for (const Case& c : cases) {
     Movies m(std::string(c.settings) + "オープニングムービー,op.mpg\r\n");

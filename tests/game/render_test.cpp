@@ -12,6 +12,7 @@
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
 #include "script/display_tags.h"
+#include "start_screens.h"
 
 #include <functional>
 
@@ -43,6 +44,7 @@ class RenderTest : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(kW, kH));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
     f_.folder.Write("old.png", Picture(kW, kH, OldPixel));
     f_.folder.Write("new.png", Picture(kW, kH, NewPixel));
     // A grey ramp from black at the left to white at the right.

@@ -592,20 +592,6 @@ TEST(Running, WithoutActionPointsTheMapIsLeftForItsCaller) {
   EXPECT_TRUE(r.g().CallStack().empty());
 }
 
-TEST(Running, TheGameStartsWithItsStartScript) {
-  Runner r("開始スクリプト,scenario\\first.adv\n");
-  r.Write("first.adv", "<EXP EXP=\"f = 1\"><KEYWAIT>\n");
-  ASSERT_TRUE(r.f.fake.window.Create(800, 600));
-  ASSERT_TRUE(r.g().Initialize());
-  EXPECT_EQ(r.g().ScriptName(), "scenario\\first.adv");
-  EXPECT_FALSE(r.g().IsOpeningScript());
-  r.Updates(1);
-  EXPECT_EQ(r.g().GetInt("f"), 1);
-  r.g().TearDown();
-  EXPECT_EQ(r.g().Document(), nullptr);
-  EXPECT_EQ(r.g().CurrentLine(), 0);
-}
-
 TEST(Running, AnOpeningScriptIsNeverSkipped) {
   Runner r("オープニングスクリプト,scenario\\op.adv\n");
   r.Write("op.adv", "<KEYWAIT>\n");

@@ -16,6 +16,7 @@
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
 #include "tools/sound_writer.h"
+#include "start_screens.h"
 
 namespace test {
 
@@ -131,6 +132,7 @@ class ScreensFixture {
     EXPECT_TRUE(g().LoadSettings());
     EXPECT_TRUE(f.fake.window.Create(320, 240));
     EXPECT_TRUE(g().Initialize());
+    test::SkipStartScreens(g());
     EXPECT_TRUE(g().OpenScript("scenario\\main.adv", true));
     RunUntil(MODE_CLICK_WAIT);
   }

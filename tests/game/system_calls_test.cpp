@@ -11,6 +11,7 @@
 #include "game_fixture.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct CallGame {
     EXPECT_TRUE(f.game->LoadSettings());
     EXPECT_TRUE(f.fake.window.Create(kW, kH));
     EXPECT_TRUE(f.game->Initialize());
+    test::SkipStartScreens(*f.game);
     g().ClearDirty();
   }
   ~CallGame() {

@@ -18,6 +18,7 @@
 #include "screens/map_screen.h"
 #include "test_support.h"
 #include "tools/arc_writer.h"
+#include "start_screens.h"
 
 namespace test {
 
@@ -115,6 +116,7 @@ class MapFixture {
     EXPECT_TRUE(Game().LoadSettings());
     EXPECT_TRUE(fake.window.Create(160, 120));
     EXPECT_TRUE(Game().Initialize());
+    test::SkipStartScreens(Game());
   }
   ~MapFixture() {
     frame.reset();

@@ -28,6 +28,8 @@ play() {
       xdotool key --window "$id" Down Return
     fi
     sleep 0.3
+    # The end of the demo leads back to the title.
+    if [ "$seen" -gt 0 ] && at_title "$id"; then ended=1; break; fi
     if [ $((step % 10)) -eq 0 ]; then
       local shot
       shot=$(printf '%s/%s-%03d.png' "$shots" "$how" "$step")
@@ -35,10 +37,9 @@ play() {
       mean=$(brightness "$shot")
       kill -0 "$pid" 2>/dev/null || { echo "FAIL: the game ended by itself ($how)"; cat "$work/$how.log"; return 1; }
       if awk "BEGIN{exit !($mean > 0.05)}"; then seen=$((seen + 1)); fi
-      # The end of the demo leaves the screen black (the title screen is still to come).
-      if [ "$seen" -gt 0 ] && awk "BEGIN{exit !($mean == 0)}"; then ended=1; break; fi
     fi
   done
+  [ "$ended" -eq 1 ] && import -window root "$shots/$how-end.png"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""

@@ -20,13 +20,9 @@ lit="#4A70B8"    # its lit button
 
 "$game" "$demo" >"$work/game.log" 2>&1 &
 pid=$!
-id=""
-for _ in $(seq 300); do
-  id=$(xdotool search --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
-[ -n "$id" ] || fail "no window"
+id=$(game_window "$pid") || fail "no window"
+wait_for_title "$id" || fail "no title"
+new_game "$id"
 answer_names "$id" || fail "the name dialog"
 sleep 1
 # Without a window manager the keys go to the window under the pointer; its corner is no button.

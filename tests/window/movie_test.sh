@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The demo's movies in the real program under Xvfb: the clip of the MOVIE tag plays with its sound
-# (rain: far more high-frequency energy than the music) and a click skips it; the opening movie
-# that the end of the game plays shows and ends by itself in the black of the title. Screenshots
-# go to the folder given as the third argument.
+# The demo's movies in the real program under Xvfb: the opening movie that follows the logos shows
+# and ends by itself in the title; the clip of the MOVIE tag plays with its sound (rain: far more
+# high-frequency energy than the music) and a click skips it; the end of the game leads back to
+# the title. Screenshots go to the folder given as the third argument.
 set -euo pipefail
 game=$1
 demo=$2
@@ -37,7 +37,25 @@ roughness() {
     awk '{ if (n++) s += ($1 > p ? $1 - p : p - $1); p = $1 } END { print (n > 1 ? int(s / (n - 1)) : 0) }'
 }
 
-start_game "$work/game.log" movies
+"$game" "$demo" >"$work/game.log" 2>&1 &
+pid=$!
+id=$(game_window "$pid") || { echo "FAIL: no window"; cat "$work/game.log"; exit 1; }
+# Enter skips each of the two logos; the opening movie follows, fading in from black.
+sleep 1
+xdotool key --window "$id" Return
+sleep 0.6
+xdotool key --window "$id" Return
+shown=0
+for _ in $(seq 1 40); do
+  mean=$(brightness "$shots/opening.png")
+  if ! dark "$mean" 0.03; then shown=1; break; fi
+  sleep 0.25
+done
+[ "$shown" -eq 1 ] || { echo "FAIL: no opening movie after the logos ($mean)"; exit 1; }
+# Nothing is pressed: the movie ends by itself and the title stands.
+wait_for_title "$id" quiet || { echo "FAIL: the opening movie did not end in the title"; exit 1; }
+import -window "$id" "$shots/title.png"
+new_game "$id"
 answer_names "$id" || exit 1
 sleep 2
 office=$(pixel 20 20)
@@ -66,27 +84,17 @@ sleep 1
 [ "$(pixel 20 20)" = "$office" ] || { echo "FAIL: a click did not skip the clip"; exit 1; }
 import -window "$id" "$shots/after-clip.png"
 
-# On to the end with the keys (Down passes a wait and lights a choice, Return picks it); the
-# press that passes the last wait starts the opening movie, which fades in from black: from then
-# on nothing is pressed.
+# On to the end with the keys (Down passes a wait and lights a choice, Return picks it), until
+# the title is back.
 ended=0
 for step in $(seq 1 300); do
   key=Down
   [ $((step % 2)) -eq 0 ] && key=Return
-  mean=$(brightness "$work/step.png")
-  if dark "$mean" 0.03; then ended=1; break; fi
+  if at_title "$id"; then ended=1; break; fi
   xdotool key --window "$id" "$key"
   sleep 0.3
 done
 [ "$ended" -eq 1 ] || { echo "FAIL: the demo did not reach its end"; exit 1; }
-sleep 2
-mean=$(brightness "$shots/opening.png")
-dark "$mean" 0.03 && { echo "FAIL: no opening movie at the end of the game ($mean)"; exit 1; }
-for _ in $(seq 1 40); do
-  mean=$(brightness "$work/end.png")
-  [ "$mean" = 0 ] && break
-  sleep 0.25
-done
-[ "$mean" = 0 ] || { echo "FAIL: the opening movie did not end by itself ($mean)"; exit 1; }
+import -window "$id" "$shots/end.png"
 kill -0 "$pid" || { echo "FAIL: the game ended"; exit 1; }
-echo "the clip played with its sound and was skipped; the opening movie played to its end"
+echo "the opening movie played to its end; the clip played with its sound and was skipped; the game ended at the title"
