@@ -6,6 +6,7 @@
 #include "game_fixture.h"
 #include "platform/engine_globals.h"
 #include "platform/graphics_support.h"
+#include "start_screens.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class IdleLoopTest : public ::testing::Test {
     EXPECT_TRUE(f_.game->LoadSettings());
     EXPECT_TRUE(f_.fake.window.Create(200, 120));
     EXPECT_TRUE(f_.game->Initialize());
+    test::SkipStartScreens(*f_.game);
   }
   ~IdleLoopTest() override {
     ScreenWidth = 800;
