@@ -63,7 +63,8 @@ struct World {
                                        {"wz\\keyboard0.scn", Bytes(line)},
                                        {"wz\\keyboard1.scn", Bytes(list)},
                                        {"wz\\keyboard3.scn", Bytes(kana)},
-                                       {"wz\\thumb.png", Bytes(thumb)}});
+                                       {"wz\\thumb.png", Bytes(thumb)},
+                                       {"logo\\bg.scn", {}}});
     std::ofstream("system", std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
     CArcManager::Instance().RemoveAll();
     if (!CArcManager::Instance().AddArchive("system", "system")) std::abort();
@@ -71,6 +72,7 @@ struct World {
     fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(320, 240) || !game->Initialize()) std::abort();
+    game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
   }
   void Tick() {
     fake.clock.now += 17;

@@ -162,6 +162,16 @@ int CIconSelectScreen::Update(int frames, int x, int y) {
   return 0;
 }
 
+int CIconSelectScreen::QuietFrames() {
+  if (input_ != 0 || glide_.count > 0 || (state_ != kStateCommand && state_ != kStateArea && state_ != kStateKeyword))
+    return 1;
+  if (state_ != kStateKeyword) return kQuietForever;
+  // The caret changes at every 512 milliseconds.
+  const std::uint64_t now = game_.Host().clock ? game_.Host().clock->NowMs() : 0;
+  const std::uint64_t left = 0x200 - (now & 0x1FF);
+  return static_cast<int>(std::max<std::uint64_t>(left * 60 / 1000, 1));
+}
+
 void CIconSelectScreen::Step() {
   tick_ = ClampToInt(std::int64_t{tick_} + 1);
   StepGlide();
@@ -422,10 +432,11 @@ void CIconSelectScreen::DrawFrame(int x, int y) {
   }
   // 1-pixel lines: grey on the edge, dark grey outside it, black inside it.
   auto outline = [&](const Rect& r, std::uint32_t colour, int width) {
-    game_.FillRect(r.left, r.top, r.right, r.top + width, colour);
-    game_.FillRect(r.left, r.bottom - width, r.right, r.bottom, colour);
-    game_.FillRect(r.left, r.top + width, r.left + width, r.bottom - width, colour);
-    game_.FillRect(r.right - width, r.top + width, r.right, r.bottom - width, colour);
+    const Rect in = Grown(r, -width);
+    game_.FillRect(r.left, r.top, r.right, in.top, colour);
+    game_.FillRect(r.left, in.bottom, r.right, r.bottom, colour);
+    game_.FillRect(r.left, in.top, in.left, in.bottom, colour);
+    game_.FillRect(in.right, in.top, r.right, in.bottom, colour);
   };
   outline(Grown(f, 1), 0xFF404040u, 1);
   outline(f, 0xFF808080u, 1);

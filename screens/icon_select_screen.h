@@ -56,6 +56,9 @@ class CIconSelectScreen final : public CScreenTask {
   int OnCancel() override;
   void Draw(int x, int y) override;
   const char* GetName() override { return mode_ == 0 ? "IconSelect" : "Riddle2"; }
+  // Still while nothing glides, moves or waits in the input bits; in keyword entry until the
+  // caret blinks.
+  int QuietFrames() override;
   // The results and the clearing, once: V, N, the menu, the keyboard positions, SelectButtons.
   void OnRemove() override;
 

@@ -16,8 +16,6 @@ using test::IconRect;
 using test::SelectFrame;
 namespace vk = host::vk;
 
-Rect Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0}; }
-
 struct MenuCase {
   const char* name;
   const char* menu;
@@ -304,6 +302,28 @@ TEST(IconSelect, FinishingTakesARingSnapshotThatReopensTheScreen) {
   ASSERT_TRUE(t.Game().LoadGame(SLOT_RING));
   ASSERT_NE(t.Screen(), nullptr);
   EXPECT_EQ(t.Game().Detective().select.menu[1].command, 2);
+}
+
+TEST(IconSelect, TheGameSleepsWhileNothingMoves) {
+  IconSelectFixture t;
+  t.Open("見る 文字入力", {"", "<A-20-100-80-140>"});
+  t.Frames(2);
+  EXPECT_EQ(t.Game().QuietFrames(), 1);  // the glide runs
+  t.Frames(12);
+  EXPECT_GT(t.Game().QuietFrames(), 60);
+  t.Key(vk::kRight);
+  EXPECT_EQ(t.Screen()->QuietFrames(), 1);  // a key waits for the next step
+  t.Frames(1);
+  t.Press(vk::kReturn);
+  EXPECT_EQ(t.Game().QuietFrames(), 1);  // the move
+  t.Frames(12);
+  t.Press(vk::kReturn);
+  t.Frames(12);
+  ASSERT_EQ(t.Screen()->State(), kStateKeyword);
+  // In keyword entry until the caret's next blink, 512 ms at the most.
+  const int quiet = t.Screen()->QuietFrames();
+  EXPECT_GE(quiet, 1);
+  EXPECT_LE(quiet, 31);
 }
 
 TEST(IconSelect, ModeOneHasNoFrame) {

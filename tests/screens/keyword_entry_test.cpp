@@ -349,3 +349,28 @@ TEST(InputMethod, ThePanelsWithAComposition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KanaTables, EveryHalfWidthKanaIsItsKatakana) {
+  const std::string fromA6 = Sj("ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン");
+  for (unsigned b = 0xA6; b <= 0xDD; ++b) {
+    const auto k = kana::FromHalfWidth(static_cast<unsigned char>(b));
+    ASSERT_TRUE(k) << b;
+    EXPECT_EQ(std::string(*k), fromA6.substr((b - 0xA6) * 2, 2)) << b;
+    EXPECT_TRUE(kana::IsAccepted(*k)) << b;
+  }
+  for (unsigned b : {0x20u, 0x41u, 0xA1u, 0xA5u, 0xDEu, 0xDFu, 0xE0u}) EXPECT_FALSE(kana::FromHalfWidth(static_cast<unsigned char>(b))) << b;
+  // The voicing rows: each voiceable kana takes its voiced form, the ハ row also the semi-voiced.
+  const std::string plain = Sj("カキクケコサシスセソタチツテトハヒフヘホウ"), voiced = Sj("ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ");
+  for (std::size_t i = 0; i < plain.size(); i += 2) {
+    EXPECT_EQ(kana::WithSoundMark(plain.substr(i, 2), false), voiced.substr(i, 2)) << i;
+    EXPECT_EQ(kana::WithSoundMark(plain.substr(i, 2), true), i >= 30 && i < 40 ? Sj("パピプペポ").substr(i - 30, 2) : plain.substr(i, 2)) << i;
+  }
+  EXPECT_EQ(kana::GridCell(0, 11), Sj("ア"));
+  EXPECT_EQ(kana::GridCell(4, 0), Sj("ォ"));
+  EXPECT_TRUE(kana::GridCell(1, 4).empty());
+  EXPECT_TRUE(kana::GridCell(5, 0).empty());
+}
+
+}  // namespace

@@ -20,9 +20,10 @@ play() {
   local seen=0 ended=0
   for step in $(seq 1 400); do
     if [ "$how" = mouse ]; then
-      # A click anywhere passes a wait; this point lies on the first option of a choice. The
-      # click where the pointer stands takes what the command select glided it onto.
-      xdotool click 1
+      # A click anywhere passes a wait; this point lies on the first option of a choice, and in
+      # the warehouse on the first place of 見る, whose icon is clicked first (at a point
+      # clear of the window's and the map's buttons).
+      xdotool mousemove --window "$id" 744 50 click 1
       xdotool mousemove --window "$id" 400 240 click 1
     else
       xdotool key --window "$id" Down Return

@@ -27,8 +27,9 @@ on_map() {
 click_to_map() {
   for _ in $(seq 1 "$2"); do
     on_map && { sleep 1; return 0; }
-    # The click where the pointer stands takes what the warehouse's command select glided it onto.
-    xdotool click 1
+    # In the warehouse: the icon of 見る (at a point clear of the window's and the map's
+    # buttons), then (at 400 240) its first place.
+    xdotool mousemove --window "$id" 744 50 click 1
     xdotool mousemove --window "$id" $1 click 1
     sleep 0.3
   done
