@@ -11,6 +11,7 @@
 #include "host/fake/fake_host.h"
 #include "built_demo.h"
 #include "demo_map.h"
+#include "demo_puzzles.h"
 
 namespace {
 
@@ -75,14 +76,19 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
           }
           break;
         default:
-          if (!investigating) break;
+          if (!investigating) {
+            test::PlayPuzzleStep(game, !mouse);
+            break;
+          }
           ++investigated;
           if (mouse) game.OnLButtonDown(host::kMouseLeft, fake.window.cursorX, fake.window.cursorY);
           else game.OnKeyDown(host::vk::kReturn, 1, 0);
           break;
       }
     }
-    EXPECT_EQ(game.Document(), nullptr) << "line " << game.CurrentLine() << ", mode " << game.Mode();
+    EXPECT_EQ(game.Document(), nullptr) << game.ScriptName() << " line " << game.CurrentLine() << ", mode "
+                                        << game.Mode() << ", task " << (game.Task() ? game.Task()->GetName() : "none")
+                                        << (mouse ? ", mouse" : ", keys");
     EXPECT_EQ(game.Mode(), MODE_TITLE);
     EXPECT_GE(choices, 2) << mouse;  // the client's and the warehouse's
     EXPECT_EQ(movies, 1) << mouse;   // the clip (the opening movie follows the logos)

@@ -86,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}, {"chart", 3}},
                  5},
         // The morning: the date change, the cat's click region, the choice of where to go first.
-        DemoPath{"ListenAndWaitForMorning", {0, 1, 1, 1}, {"喫茶店", "交番", "倉庫"},
+        DemoPath{"ListenAndWaitForMorning", {0, 1, 1, 1, 1}, {"喫茶店", "交番", "倉庫"},
                  {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 2}, {"found", 1}, {"drops", 3}, {"light", 1},
                   {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}, {"chart", 3}, {"first", 2}},
-                 4, 1},
+                 5, 1},
         // Without the key the warehouse stays shut.
         DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},
                  {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"found", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},
