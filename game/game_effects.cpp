@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/game.h"
 #include "host/random.h"
@@ -449,48 +450,50 @@ void CGame::BlurFrame() {
   const std::uint32_t* cap = s.capture.data();
   std::uint32_t* back = Pixels();
   const int level = s.level;
-  // Sums the blue, green and red of the samples and blends with the back buffer.
-  auto blend = [&](std::uint32_t* d, const std::uint32_t* const* samples, int count, int shift) {
+  // Sums the blue, green and red of the samples and blends with the back buffer: (sum * w +
+  // back * (256 - w) * count) >> shift per channel.
+  auto blend = [w](std::uint32_t* d, std::initializer_list<std::uint32_t> samples, std::uint32_t count, int shift) {
     std::uint32_t rb = 0, g = 0;
-    for (int i = 0; i < count; ++i) {
-      rb += *samples[i] & 0xFF00FFu;
-      g += *samples[i] & 0xFF00u;
+    for (std::uint32_t p : samples) {
+      rb += p & 0xFF00FFu;  // four samples of 255 need 10 bits: the lanes stay apart
+      g += p & 0xFF00u;
     }
-    // Channel sums stay apart: four samples of 255 times 256 need 18 bits, the red lane starts at
-    // bit 16 of a 64-bit sum.
-    const std::uint64_t o = *d;
-    const std::uint64_t b = ((std::uint64_t{rb} & 0x3FFu) * w + (o & 0xFFu) * (256 - w) * count) >> shift;
-    const std::uint64_t r = ((std::uint64_t{rb} >> 16 & 0x3FFu) * w + (o >> 16 & 0xFFu) * (256 - w) * count) >> shift;
-    const std::uint64_t gg = ((std::uint64_t{g} >> 8 & 0x3FFu) * w + (o >> 8 & 0xFFu) * (256 - w) * count) >> shift;
-    *d = (static_cast<std::uint32_t>(o) & 0xFF000000u) | static_cast<std::uint32_t>(std::min<std::uint64_t>(r, 255)) << 16 |
-         static_cast<std::uint32_t>(std::min<std::uint64_t>(gg, 255)) << 8 | static_cast<std::uint32_t>(std::min<std::uint64_t>(b, 255));
+    const std::uint32_t o = *d, keep = (256 - w) * count;
+    const std::uint32_t b = ((rb & 0x3FFu) * w + (o & 0xFFu) * keep) >> shift;
+    const std::uint32_t r = ((rb >> 16 & 0x3FFu) * w + (o >> 16 & 0xFFu) * keep) >> shift;
+    const std::uint32_t gg = ((g >> 8 & 0x3FFu) * w + (o >> 8 & 0xFFu) * keep) >> shift;
+    *d = (o & 0xFF000000u) | std::min(r, 255u) << 16 | std::min(gg, 255u) << 8 | std::min(b, 255u);
   };
-  auto at = [&](int x, int y) { return cap + static_cast<std::size_t>(std::clamp(y, 0, H - 1)) * W + std::clamp(x, 0, W - 1); };
-  if (s.effect == EFFECT_BLUR) {
-    const int k = ClampTrunc(((8 << level) - 1) * f);
-    for (int y = 0; y < H; ++y)
+  // Per-frame tables of the clamped sample columns and rows.
+  auto columns = [W](int k) {
+    std::vector<int> t(static_cast<std::size_t>(W));
+    for (int x = 0; x < W; ++x) t[static_cast<std::size_t>(x)] = std::clamp(x + k, 0, W - 1);
+    return t;
+  };
+  auto row = [&](int y) { return cap + static_cast<std::size_t>(std::clamp(y, 0, H - 1)) * W; };
+  if (s.effect == EFFECT_BLUR || s.effect == EFFECT_BLUR_HORZ) {
+    const bool both = s.effect == EFFECT_BLUR;
+    const int k = ClampTrunc(((both ? (8 << level) : (16 << level)) - 1) * f);
+    const std::vector<int> left = columns(-k), right = columns(k);
+    for (int y = 0; y < H; ++y) {
+      const std::uint32_t *here = row(y), *up = row(y - k), *down = row(y + k);
+      std::uint32_t* d = back + static_cast<std::size_t>(y) * W;
       for (int x = 0; x < W; ++x) {
-        const std::uint32_t* smp[4] = {at(x - k, y), at(x + k, y), at(x, y - k), at(x, y + k)};
-        blend(back + static_cast<std::size_t>(y) * W + x, smp, 4, 10);
+        const std::uint32_t l = here[left[static_cast<std::size_t>(x)]], r = here[right[static_cast<std::size_t>(x)]];
+        if (both) blend(d + x, {l, r, up[x], down[x]}, 4, 10);
+        else blend(d + x, {l, r}, 2, 9);
       }
-  } else if (s.effect == EFFECT_BLUR_HORZ) {
-    const int k = ClampTrunc(((16 << level) - 1) * f);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const std::uint32_t* smp[2] = {at(x - k, y), at(x + k, y)};
-        blend(back + static_cast<std::size_t>(y) * W + x, smp, 2, 9);
-      }
+    }
   } else {
     const double Z = 32 << level, hw = W / 2, hh = H / 2;
     const double sx = hw / (hw + Z * f), sy = hh / (hh + H * Z * f / W);
     std::vector<int> xz(static_cast<std::size_t>(W));
-    for (int x = 0; x < W; ++x) xz[static_cast<std::size_t>(x)] = ClampTrunc((x - hw) * sx) + static_cast<int>(hw);
+    for (int x = 0; x < W; ++x)
+      xz[static_cast<std::size_t>(x)] = std::clamp(ClampTrunc((x - hw) * sx) + static_cast<int>(hw), 0, W - 1);
     for (int y = 0; y < H; ++y) {
-      const int yz = ClampTrunc((y - hh) * sy) + static_cast<int>(hh);
-      for (int x = 0; x < W; ++x) {
-        const std::uint32_t* smp[2] = {at(x, y), at(xz[static_cast<std::size_t>(x)], yz)};
-        blend(back + static_cast<std::size_t>(y) * W + x, smp, 2, 9);
-      }
+      const std::uint32_t *here = row(y), *zoomed = row(ClampTrunc((y - hh) * sy) + static_cast<int>(hh));
+      std::uint32_t* d = back + static_cast<std::size_t>(y) * W;
+      for (int x = 0; x < W; ++x) blend(d + x, {here[x], zoomed[xz[static_cast<std::size_t>(x)]]}, 2, 9);
     }
   }
   // The blur deepens from frame to frame; a thumbnail's frame is not one of them.
