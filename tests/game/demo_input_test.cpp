@@ -64,7 +64,8 @@ TEST(DemoInput, PlaysToItsEndWithClicksAndKeys) {
         case MODE_CHOICE:
           if (game.HoveredEntry() == -2) break;  // the window has not looked for the pointer yet
           ++choices;
-          game.OnKeyDown(host::vk::kDown, 1, 0);  // the first option
+          // The first option, whichever the pointer lit (the command select glides it about).
+          for (int n = 0; n < 10 && (n == 0 || game.HoveredEntry() != 0); ++n) game.OnKeyDown(host::vk::kDown, 1, 0);
           game.OnKeyDown(host::vk::kReturn, 1, 0);
           break;
         case MODE_MAP:

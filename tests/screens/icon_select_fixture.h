@@ -128,8 +128,7 @@ class IconSelectFixture {
                                     {"wz\\row.png", SolidBytes(136, 12, 0xFF406080u)},
                                     {"wz\\thumb.png", SolidBytes(12, 4, 0xFFFFFFFFu)},
                                     {"wz\\cursor.png", SolidBytes(12, 10, 0x80FFFF00u)},
-                                    {"fern\\sclock1.scn", Bytes(Sj(ClockLayout()))},
-                                    {"logo\\bg.scn", {}}};
+                                    {"fern\\sclock1.scn", Bytes(Sj(ClockLayout()))}};
     for (const char* w : {"window", "menu", "message", "date", "click"}) system.push_back({std::string("window\\") + w + ".scn", {}});
     folder.Write("system", BuildArchive(system));
     folder.Write("bg/scene.png", WriteRgbaPng(320, 240, Backdrop()));
