@@ -61,9 +61,6 @@ bool IsWaitForPlayer(GameMode mode) {
   return mode == MODE_CLICK_WAIT || mode == MODE_PAGE_WAIT || mode == MODE_CHOICE || mode == MODE_CLICK_REGION;
 }
 
-// The item window comes with its screen; until then it never opens.
-bool ItemWindowOpen() { return false; }
-
 }  // namespace
 
 bool CGame::IsSystemCommandEnabled(SystemCommand command) const {
@@ -84,7 +81,7 @@ bool CGame::IsSystemCommandEnabled(SystemCommand command) const {
     case CMD_SAVE: {
       const bool iconSelect = Task() && std::string(Task()->GetName()) == "IconSelect";
       return (IsSaveMode(mode) || iconSelect) && !skipping && !IsReplaying() && saves_.single.Empty() &&
-             !ItemWindowOpen();
+             !detective_.itemWindow.visible;  // the item window's choice is never saved
     }
     case CMD_HIDE_WINDOW: return IsWaitForPlayer(mode) && !skipping && windowOpen;
     default: return false;

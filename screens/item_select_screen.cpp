@@ -5,9 +5,13 @@
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "host/host.h"
+#include "screens/cursor_keys.h"
 #include "screens/system_call_screens.h"
 
 namespace {
+
+static_assert(CItemSelectScreen::kDecide == cursor_keys::kDecide && CItemSelectScreen::kCancel == cursor_keys::kCancel &&
+              CItemSelectScreen::kUp == cursor_keys::kUp && CItemSelectScreen::kRight == cursor_keys::kRight);
 
 constexpr int kPlaces = 6;
 
@@ -90,18 +94,8 @@ void CItemSelectScreen::OnLButtonDown(std::uint32_t, int x, int y) {
 }
 
 int CItemSelectScreen::OnKeyDown(int key, int, std::uint32_t) {
-  namespace vk = host::vk;
-  switch (key) {
-    case vk::kBack: return 1;
-    case vk::kReturn:
-    case vk::kSpace: input_ |= kDecide; return 1;
-    case vk::kEscape: input_ |= kCancel; return 1;
-    case vk::kUp: input_ |= kUp; return 1;
-    case vk::kDown: input_ |= kDown; return 1;
-    case vk::kLeft: input_ |= kLeft; return 1;
-    case vk::kRight: input_ |= kRight; return 1;
-    default: return 0;
-  }
+  input_ |= cursor_keys::BitOfKey(key);
+  return key == host::vk::kBack || cursor_keys::BitOfKey(key) != 0 ? 1 : 0;  // Backspace is taken and ignored
 }
 
 int CItemSelectScreen::OnCancel() {

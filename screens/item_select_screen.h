@@ -13,6 +13,7 @@ struct ItemWindowState;
 
 class CItemSelectScreen final : public CScreenTask {
  public:
+  // The bits of the cursor's keys (cursor_keys.h), and the wheel's.
   enum InputBit : std::uint32_t {
     kDecide = 0x1, kCancel = 0x2, kUp = 0x4, kDown = 0x8, kLeft = 0x10, kRight = 0x20,
     kScrollUp = 0x100, kScrollDown = 0x200,

@@ -6,9 +6,13 @@
 #include "host/host.h"
 #include "platform/arc_manager.h"
 #include "platform/paths.h"
+#include "screens/cursor_keys.h"
 #include "screens/system_call_screens.h"
 
 namespace {
+
+static_assert(CRiddleScreen::kDecide == cursor_keys::kDecide && CRiddleScreen::kCancel == cursor_keys::kCancel &&
+              CRiddleScreen::kUp == cursor_keys::kUp && CRiddleScreen::kRight == cursor_keys::kRight);
 
 // Each row is 17 double-byte characters, column 0 first.
 const char* const kGrid[CRiddleScreen::kRows] = {
@@ -167,17 +171,8 @@ void CRiddleScreen::OnLButtonDown(std::uint32_t, int x, int y) {
 }
 
 int CRiddleScreen::OnKeyDown(int key, int, std::uint32_t) {
-  namespace vk = host::vk;
-  switch (key) {
-    case vk::kReturn:
-    case vk::kSpace: input_ |= kDecide; return 1;
-    case vk::kEscape: input_ |= kCancel; return 1;
-    case vk::kUp: input_ |= kUp; return 1;
-    case vk::kDown: input_ |= kDown; return 1;
-    case vk::kLeft: input_ |= kLeft; return 1;
-    case vk::kRight: input_ |= kRight; return 1;
-    default: return 0;
-  }
+  input_ |= cursor_keys::BitOfKey(key);
+  return cursor_keys::BitOfKey(key) != 0 ? 1 : 0;
 }
 
 int CRiddleScreen::OnCancel() {

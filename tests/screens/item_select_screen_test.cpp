@@ -166,6 +166,8 @@ TEST(ItemSelectScreen, TheWindowStaysUntilTheBackgroundChanges) {
   f.Press(vk::kReturn);
   EXPECT_EQ(f.Game().Mode(), MODE_CLICK_WAIT);
   EXPECT_TRUE(f.Game().Detective().itemWindow.visible);
+  EXPECT_FALSE(f.Game().IsSystemCommandEnabled(CMD_SAVE)) << "no save while the item window is open";
+  EXPECT_FALSE(f.Game().IsSystemCommandEnabled(CMD_QUICK_SAVE));
   // Place 0 shows item 2 in its remembered cell (the argument is 1 and the cursor has moved on).
   const int at = (test::ItemPlace(0).top + 3) * 320 + test::ItemPlace(0).left + 5;
   EXPECT_EQ(f.Picture()[at] & 0xFFFFFFu, 0x503CE6u);
@@ -174,6 +176,7 @@ TEST(ItemSelectScreen, TheWindowStaysUntilTheBackgroundChanges) {
   EXPECT_TRUE(f.After());
   EXPECT_FALSE(f.Game().Detective().itemWindow.visible);
   EXPECT_EQ(f.Picture()[at] & 0xFFFFFFu, 0x402030u);
+  EXPECT_TRUE(f.Game().IsSystemCommandEnabled(CMD_QUICK_SAVE));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The keys of the screens that step a cursor over a grid (the riddle, the item selection): each
+// key's input bit, as those screens number them.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host.h"
+
+namespace cursor_keys {
+
+enum Bit : std::uint32_t { kDecide = 0x1, kCancel = 0x2, kUp = 0x4, kDown = 0x8, kLeft = 0x10, kRight = 0x20 };
+
+// Enter and Space decide, Escape cancels, the arrows step; 0 for any other key.
+inline std::uint32_t BitOfKey(int key) {
+  namespace vk = host::vk;
+  switch (key) {
+    case vk::kReturn:
+    case vk::kSpace: return kDecide;
+    case vk::kEscape: return kCancel;
+    case vk::kUp: return kUp;
+    case vk::kDown: return kDown;
+    case vk::kLeft: return kLeft;
+    case vk::kRight: return kRight;
+    default: return 0;
+  }
+}
+
+}  // namespace cursor_keys
