@@ -1,7 +1,7 @@
 // The render pass at 800 x 600 with seven layers, in ms per frame beside memcpy of the back
 // buffer: a frame in which nothing changes, a frame that types one character of the message,
-// and a full redraw while the background cross-fades under six half-transparent full-screen
-// layers.
+// a full redraw while the background cross-fades under six half-transparent full-screen
+// layers, and a full redraw of the riddle over the layers with an answer being spelt.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +20,8 @@
 #include "host/font_faces.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "screens/riddle_screen.h"
+#include "screens/system_call_screens.h"
 
 namespace {
 
@@ -75,6 +77,25 @@ struct Scene {
     std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+  }
+  // The riddle over the layers, its answer six characters long and its cursor on the grid.
+  void OpenRiddle() {
+    std::filesystem::create_directories("system/riddle");
+    std::filesystem::copy_file("p7.bmp", "system/riddle/bg.bmp");
+    std::filesystem::copy_file("p6.bmp", "system/riddle/lit.bmp");
+    std::ofstream("system/riddle/bg.scn", std::ios::binary)
+        << "BG bg.bmp\r\nSIZE 800 600\r\nCONTROL\r\nNAME " << "文字"_sj << "\r\nPOS 128 220 672 440\r\nCONTROL END\r\n"
+        << "CONTROL\r\nNAME " << "決定"_sj << "\r\nPOS 562 460 672 500\r\nIMAGE lit.bmp\r\nSRC 562 460\r\nCONTROL END\r\n"
+        << "CONTROL\r\nNAME " << "入力0"_sj << "\r\nPOS 140 128 660 156\r\nCONTROL END\r\n"
+        << "CONTROL\r\nNAME " << "入力1"_sj << "\r\nPOS 140 168 660 196\r\nCONTROL END\r\n";
+    game.SetTask(CreateRiddleScreen(game));
+    CScreenTask* riddle = game.Task();
+    for (int i = 0; i < 6; ++i) {
+      riddle->OnKeyDown(i % 2 ? 0x27 : 0x28, 1, 0);  // Right and Down in turn
+      riddle->Update(1, 0, 0);
+      riddle->OnKeyDown(0x0D, 1, 0);
+      riddle->Update(1, 0, 0);
+    }
   }
   void Show(const std::string& src, int layer, int effect) {
     game.LoadLayerImage(src, "", layer, effect, effect ? 1000000 : 0, 0, 0, 1.0f, 0, 0, true, "", 0);
@@ -144,5 +165,16 @@ void BM_SevenLayersDuringCrossFade(benchmark::State& state) {
   Label(state);
 }
 BENCHMARK(BM_SevenLayersDuringCrossFade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RiddleFullRedraw(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  s.OpenRiddle();
+  for (auto _ : state) {
+    s.game.MarkAllDirty();
+    s.Frame();
+  }
+  Label(state);
+}
+BENCHMARK(BM_RiddleFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The save and load screens over any layout and any slot file: the input is the screen (byte 0),
-// a layout (a 16-bit length, then its bytes) used as system\save\save.scn and load.scn, a slot
-// file (a 16-bit length, then its bytes) as save0.dat beside a real save in save1.dat, then
-// events of four bytes (what, x, y, and a key) that move, press, release, right-click, roll the
-// wheel, press keys and tick. Every input starts from the same click wait.
+// The save and load screens and the backlog over any layout and any slot file: the input is the
+// screen (byte 0: bit 0 save or load, bit 1 the backlog instead, the rest its page count), a
+// layout (a 16-bit length, then its bytes) used as system\save\save.scn and load.scn and as the
+// backlog's system\log\bg.scn and bg1.scn, a slot file (a 16-bit length, then its bytes) as
+// save0.dat beside a real save in save1.dat, then events of four bytes (what, x, y, and a key)
+// that move, press, release, right-click, roll the wheel, press keys and tick. Every input
+// starts from the same click wait; the backlog's pages are of both window styles, some with a
+// voice whose file is missing.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +54,11 @@ struct World {
   // The system archive with the settings and the two layouts, in place of the one before.
   void SetSystemArchive(const std::string& save, const std::string& load) {
     const auto bytes = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
-    const auto archive = BuildArchive({{"setting.csv", settings}, {"save\\save.scn", bytes(save)}, {"save\\load.scn", bytes(load)}});
+    const auto archive = BuildArchive({{"setting.csv", settings},
+                                       {"save\\save.scn", bytes(save)},
+                                       {"save\\load.scn", bytes(load)},
+                                       {"log\\bg.scn", bytes(save)},
+                                       {"log\\bg1.scn", bytes(load)}});
     Write("system", archive.data(), archive.size());
     CArcManager::Instance().RemoveAll();
     if (!CArcManager::Instance().AddArchive("system", "system")) std::abort();
@@ -103,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!g.LoadGame(SLOT_SINGLE)) std::abort();
   const std::uint8_t* p = data;
   const std::uint8_t* end = data + size;
-  const bool saving = size > 0 && (*p++ & 1);
+  const int screen = size > 0 ? *p++ : 0;
+  const bool saving = screen & 1, backlog = screen & 2;
   const std::string layout = Take(p, end), slot = Take(p, end);
   world.SetSystemArchive(layout, layout);
   // The slots as every input finds them: the fuzzed one, the real one, no others.
@@ -111,9 +120,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.path().filename() != "system.dat") std::filesystem::remove(e.path());
   Write("save/save0.dat", reinterpret_cast<const std::uint8_t*>(slot.data()), slot.size());
   Write("save/save1.dat", reinterpret_cast<const std::uint8_t*>(world.slot1.data()), world.slot1.size());
-  g.OpenSystemScreen(saving ? SCREEN_SAVE : SCREEN_LOAD);
+  if (backlog) {
+    // Pages 0, 3, 6 ... of the second style, every fourth with a voice that is not there.
+    for (int i = 0; i < (screen >> 2) * 2; ++i) {
+      MessageLines lines;
+      lines[static_cast<std::size_t>(i % kMessageLines)].push_back({"a", "", 50 + i * 10, 0});
+      g.Backlog().pages.emplace_back(i % 3 == 0 ? 1 + i % 2 : 0, "n", i % 4 == 0 ? "voice\\none.ogg" : "", lines);
+    }
+  }
+  g.OpenSystemScreen(backlog ? SCREEN_LOG : saving ? SCREEN_SAVE : SCREEN_LOAD);
   Play(world, p, end);
   world.Tick();
+  // The backlog's view never leaves its entries.
+  const BacklogState& b = g.Backlog();
+  if (g.OpenScreen() == SCREEN_LOG &&
+      (b.first < 0 || b.first > std::max(g.BacklogCount() - b.visible, 0) || b.selected < -1 || b.selected >= g.BacklogCount()))
+    std::abort();
   g.OpenSystemScreen(SCREEN_NONE);
   world.fake.window.uploads.clear();  // the fake window's record would grow without end
   return 0;

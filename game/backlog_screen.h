@@ -22,6 +22,7 @@ class CBacklogScreen final : public CSystemScreen {
   void Decide() override;
   void Draw(int x, int y) override;
 
+ private:
   // The scroll bar's parts: the bar (l, t, r, b), its width w (the boxes' height) and the
   // track's length between the boxes; the thumb exists only for a track longer than 0.
   struct Bar {
@@ -33,7 +34,6 @@ class CBacklogScreen final : public CSystemScreen {
   };
   Bar ScrollBar() const;
 
- private:
   int Count() const;
   int MaxFirst() const;  // max(count - visible, 0)
   bool StyleDiffers(int entry) const;

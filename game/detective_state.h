@@ -69,6 +69,7 @@ struct ItemWindowState {
   int cursor = 0;
   int firstVisible = 0;
   int listedCount = 0;
+  std::array<int, 100> listed{};  // the item numbers held, ascending; listedCount of them
   int argument = 0;
   int rememberedSelection = -1;
 };

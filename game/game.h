@@ -400,6 +400,10 @@ class CGame : public CDisplay, public CVariableStore {
   // "日", "日2", "日1", "曜日", "時", "時2", "時1", "分", "分2", "分1"), each in the cell of its
   // value; a value below 0 draws nothing.
   void DrawDateDigits(CSceneLayout& layout, float alpha);
+  // The item window of the item selection, while it is open: the held items in the six places
+  // of system\item\sitem.scn, each image a strip of three cells (plain, cursor, remembered).
+  void DrawItemWindow();
+  CSceneLayout* ItemLayout() const { return message_.itemLayout.get(); }
 
   // Message pages and the message window (game_message.cpp).
   void CreateMessageWindow();   // glyph caches, system pictures and window layouts (Initialize)

@@ -1,14 +1,18 @@
 // The heads-up display: everything of the game screen above the picture layers and the screen
 // effect. The choice window, the click regions' caption and pointer, the detective panels
-// (meter, map strip, clock), the message window, the date window and the text plane, in that
-// order, each from its scene layout by control name; and the notice line when asked for.
+// (meter, map strip, item window, clock), the message window, the date window and the text
+// plane, in that order, each from its scene layout by control name; and the notice line when
+// asked for.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/game.h"
 #include "host/cp932_literal.h"
 #include "platform/engine_globals.h"
+#include "platform/paths.h"
+#include "screens/item_select_screen.h"
 #include "script/date_format.h"
 
 namespace {
@@ -122,6 +126,31 @@ void CGame::DrawDateDigits(CSceneLayout& layout, float alpha) {
   digit("分1"_sj, mi % 10);
 }
 
+void CGame::DrawItemWindow() {
+  ItemWindowState& w = detective_.itemWindow;
+  CSceneLayout* layout = message_.itemLayout.get();
+  if (!w.visible || !layout) return;
+  ListHeldItems(w, detective_.itemFlags.data(), kItemCount);
+  for (int j = 0; j < w.listedCount; ++j) {
+    const int n = w.listed[static_cast<std::size_t>(j)];
+    auto& image = message_.itemImages[static_cast<std::size_t>(n)];
+    if (image) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "system\\item\\item%.2d.tm2", n);
+    BaseFolderScope root(GetRootFolder());
+    image = std::make_unique<CImage32>(this, ResolvePath(name));
+  }
+  for (int i = 0; i < 6; ++i) {
+    const int j = w.firstVisible + i;
+    if (j >= w.listedCount) break;
+    CImage32* image = message_.itemImages[static_cast<std::size_t>(w.listed[static_cast<std::size_t>(j)])].get();
+    if (!image || image->Empty()) continue;
+    const Rect r = layout->GetNamedControlRect(("選択"_sj + std::to_string(i)).c_str());
+    const int h = r.bottom - r.top;
+    const int cell = j == w.cursor ? 1 : (w.argument == 1 && j == w.rememberedSelection) ? 2 : 0;
+    image->Blit(r.left, r.top, r.right - r.left, h, 0, cell * h, 0xFFFFFFFFu);
+  }
+}
 void CGame::DrawCursor(int cell) {
   if (clock_.paused || cell <= 0) return;
   const int x = render_.cursorX, y = render_.cursorY;
@@ -354,6 +383,7 @@ void CGame::DrawHud(int x, int y) {
   const bool panels = !detective_.commandTargetActive;
   if (!message_.hidden && detective_.meterVisible && panels) DrawMeter();
   if (detective_.clock.mapDisplay) DrawMapStrip();
+  DrawItemWindow();
   if (detective_.clock.running && panels && !detective_.itemWindow.visible) DrawClockWindow();
   DrawMessageWindow(x, y);
   if (!CustomChoiceLayout()) DrawChoiceWindow();

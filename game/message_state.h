@@ -70,6 +70,7 @@ struct MessageState {
   std::unique_ptr<CSceneLayout> pauseLayout;                  // pause.scn
   std::unique_ptr<CSceneLayout> frameLayout;                  // smfframe.scn
   std::unique_ptr<CSceneLayout> itemLayout;                   // sitem.scn
+  std::array<std::unique_ptr<CImage32>, 100> itemImages;      // item%.2d.tm2, loaded on first use
   std::array<std::unique_ptr<CSceneLayout>, 2> clockLayouts;  // sclock.scn, sclock1.scn
   int clockIndex = 0;
 

@@ -298,6 +298,7 @@ void CSoundChannels::PlaySe(const std::string& key) {
       (lastSystemSeKey_ == "成功SE"_sjv || lastSystemSeKey_ == "セーブSE"_sjv || lastSystemSeKey_ == "ロードSE"_sjv))
     return;
   lastSystemSeKey_ = key;
+  ++systemSeCount_;
   PlayAudio(path, CHANNEL_SYSTEM_SE, false, false, 0, 100, false);
 }
 

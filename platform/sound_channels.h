@@ -135,6 +135,9 @@ class CSoundChannels {
   void SetCurrentVoiceFile(std::string path) { currentVoiceFile_ = std::move(path); }
 
   // Counters for diagnostics and tests.
+  // The interface sounds started, and the settings key of the last one.
+  std::uint64_t SystemSeCount() const { return systemSeCount_; }
+  const std::string& LastSystemSeKey() const { return lastSystemSeKey_; }
   std::uint64_t RefillCount(int channel) const { return refills_[static_cast<std::size_t>(channel)].load(); }
   std::uint32_t PendingNotifications(int channel) const { return events_[static_cast<std::size_t>(channel)].Pending(); }
   // Notifications signalled by the mixer and those the worker has finished with.
@@ -157,6 +160,7 @@ class CSoundChannels {
   std::recursive_mutex lock_;  // the sound lock: re-entrant (StartChannel applies the volume)
   std::map<int, std::string> loopingFiles_;
   std::string lastSystemSeKey_;
+  std::uint64_t systemSeCount_ = 0;
   std::string currentVoiceFile_;
   std::array<std::atomic<std::uint64_t>, CHANNEL_COUNT> refills_{};
   std::array<std::atomic<std::uint64_t>, CHANNEL_COUNT> handled_{};

@@ -56,6 +56,29 @@ TEST(BacklogPushes, PagesGoInAsTheyAreClearedAtMostAHundred) {
   EXPECT_EQ(g.BacklogCount(), 0);
 }
 
+// A page stored while the screen shows the full backlog: the chosen and the first entry stay on
+// the pages they were on, never on the one dropped.
+TEST(BacklogPushes, DroppingTheOldestKeepsTheViewOnItsPages) {
+  BacklogFixture t;
+  CGame& g = t.g();
+  t.Fill(100);
+  t.OpenLog();
+  BacklogState& b = g.Backlog();
+  b.first = 40;
+  b.selected = 42;
+  g.PushChoiceToBacklog("x");
+  EXPECT_EQ(g.BacklogCount(), 100);
+  EXPECT_EQ(b.first, 39);
+  EXPECT_EQ(b.selected, 41);
+  EXPECT_EQ(LineText(g.BacklogEntry(b.selected)), "42");
+  b.first = 0;
+  b.selected = 0;
+  g.PushChoiceToBacklog("y");
+  EXPECT_EQ(b.first, 0);
+  EXPECT_EQ(b.selected, 0) << "the oldest chosen: the next oldest is";
+  EXPECT_EQ(LineText(g.BacklogEntry(0)), "2");
+}
+
 TEST(BacklogPushes, AScriptVoiceBelongsToThePageItWasPlayedOn) {
   BacklogFixture t;
   CGame& g = t.g();
@@ -99,6 +122,45 @@ TEST(BacklogPushes, TheChoiceTakenFollowsThePageItsSelectCleared) {
     EXPECT_EQ(choice.speaker, "");
     EXPECT_EQ(choice.voice, "");
     EXPECT_EQ(choice.lines[0][0], (TextRun{Sj("甲"), "", 100, 0}));
+  }
+}
+
+// The ways in: the wheel rolled away in the waits for the player (the rows then lit at the
+// pointer), Up as the shortcut; the wheel in typing text only finishes it.
+TEST(BacklogInput, TheWheelInTheWaitsAndTheUpKeyOpenIt) {
+  enum Ask { kWheel, kUp, kUpHeld };
+  struct Case {
+    const char* what;
+    std::function<void(BacklogFixture&)> wait;
+    Ask ask;
+    bool opens;
+  };
+  const auto clickWait = [](BacklogFixture&) {};
+  const Case cases[] = {
+      {"the wheel in a click wait", clickWait, kWheel, true},
+      {"the wheel in a page wait", [](BacklogFixture& t) { t.g().WaitClick(true, true); }, kWheel, true},
+      {"the wheel in a choice", [](BacklogFixture& t) { t.PlayUntil(MODE_CHOICE); }, kWheel, true},
+      {"the wheel while text types", [](BacklogFixture& t) { t.g().SetMode(MODE_TEXT); }, kWheel, false},
+      {"Up in a click wait", clickWait, kUp, true},
+      {"Up held in a click wait", clickWait, kUpHeld, false},
+  };
+  for (const Case& c : cases) {
+    BacklogFixture t;
+    t.Fill(8);
+    c.wait(t);
+    const GameMode mode = t.g().Mode();
+    t.window().cursorX = 150;
+    t.window().cursorY = 20 + 40 * 2 + 5;  // row 2
+    if (c.ask == kWheel) t.Wheel(-1);
+    else t.Key(vk::kUp, false, c.ask == kUpHeld);
+    EXPECT_EQ(t.IsOpen(), c.opens) << c.what;
+    if (!c.opens) continue;
+    EXPECT_EQ(t.g().Mode(), mode) << c.what << ": the game waits under it";
+    // The wheel lights the row at the pointer at once; the key leaves the newest page chosen.
+    EXPECT_EQ(t.B().selected, c.ask == kWheel ? t.B().first + 2 : 7) << c.what;
+    t.Wheel(1);
+    EXPECT_FALSE(t.IsOpen()) << c.what;
+    EXPECT_EQ(t.g().Mode(), mode) << c.what << ": back where it was";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "built_demo.h"
 #include "demo_map.h"
+#include "demo_puzzles.h"
 #include "host/cp932.h"
 #include "screens/icon_select_screen.h"
 
@@ -56,6 +57,8 @@ TEST_P(DemoPlay, ReachesTheEnd) {
       else if (select->State() == kStateKeyword) g.OnKeyDown(host::vk::kReturn, 1, 0);
     } else if (g.Mode() == MODE_MOVIE) {
       g.Decide();  // the clip is clicked through (its file is not in this folder)
+    } else {
+      test::PlayPuzzleStep(g, false);
     }
   }
   EXPECT_EQ(g.Document(), nullptr) << "stalled at line " << g.CurrentLine();
@@ -72,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Day: the harbour's sailor; the telephone at 17:30; night: the warehouse, the police box; then
         // the night scene's choice on the clock.
-        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 0}, {"港", "倉庫", "交番"},
-                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 1}, {"found", 1}, {"drops", 3}, {"sailor", 1},
-                  {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}},
+        DemoPath{"RestartThenListenAndGoTonight", {2, 0, 0, 1, 0}, {"港", "倉庫", "交番"},
+                 {{"visits", 2}, {"trust", 1}, {"hurry", 1}, {"clues", 2}, {"found", 1}, {"drops", 3}, {"sailor", 1},
+                  {"footprints", 1}, {"phone", 1}, {"AP", 0}, {"quiet", 0}, {"chart", 3}},
+                 5},
+        DemoPath{"ListenAndWaitForMorning", {0, 1, 1, 1}, {"喫茶店", "交番", "倉庫"},
+                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 2}, {"found", 1}, {"drops", 3}, {"light", 1},
+                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}, {"chart", 3}},
                  4},
-        DemoPath{"ListenAndWaitForMorning", {0, 1, 1}, {"喫茶店", "交番", "倉庫"},
-                 {{"visits", 1}, {"trust", 1}, {"hurry", 0}, {"clues", 1}, {"found", 1}, {"drops", 3}, {"light", 1},
-                  {"footprints", 1}, {"sailor", 0}, {"phone", 1}, {"quiet", 1}},
-                 3},
         // Without the key the warehouse stays shut.
         DemoPath{"Refuse", {1, 0}, {"事務所", "事務所", "港"},
                  {{"visits", 1}, {"trust", 0}, {"clues", 0}, {"found", 0}, {"drops", 3}, {"thoughts", 2}, {"sailor", 1},

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -197,6 +199,32 @@ class ScreensFixture {
   }
 
   test::GameFixture f;
+
+  // Runs each step, then 'frames' ticks after it: after every tick the picture presented
+  // through the dirty spans must equal a full redraw. Returns the ticks that left stale pixels
+  // (the first is reported with its step); ticks counts them all.
+  int StaleFrames(const std::vector<std::pair<const char*, std::function<void()>>>& steps, int frames, int* ticks) {
+    const auto picture = [this] { return std::vector<std::uint32_t>(g().Pixels(), g().Pixels() + g().Width() * g().Height()); };
+    int stale = 0;
+    const auto run = [&](int n, const char* what) {
+      for (int i = 0; i < n; ++i) {
+        Tick();
+        const std::vector<std::uint32_t> presented = picture();
+        g().MarkAllDirty();
+        g().Render(window().cursorX, window().cursorY);
+        if (picture() != presented && stale++ == 0) ADD_FAILURE() << what << ", frame " << i << " left stale pixels";
+        g().ClearDirty();
+        ++*ticks;
+      }
+    };
+    g().MarkAllDirty();
+    run(1, "the start");
+    for (const auto& [what, step] : steps) {
+      step();
+      run(frames, what);
+    }
+    return stale;
+  }
 
  private:
   static std::vector<ArcEntry> Entries(bool menuList, std::vector<ArcEntry> extra) {

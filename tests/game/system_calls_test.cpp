@@ -357,43 +357,6 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CallGame& t) { t.g().Detective().itemWindow.visible = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// -- The screens the game has not got yet.
-
-struct ScreenCase {
-  const char* call;
-  GameMode mode;  // while parked
-  bool marks;
-};
-
-class MissingScreenTest : public ::testing::TestWithParam<ScreenCase> {};
-
-TEST_P(MissingScreenTest, TheScriptGoesOnAtTheNextUpdateWithALogLine) {
-  const ScreenCase& c = GetParam();
-  CallGame t;
-  t.f.folder.Write("scenario/s.adv", "<SYSTEM COMMAND=\"" + std::string(c.call) + "\"><EXP EXP=\"after = 1\"><KEYWAIT>\n");
-  ASSERT_TRUE(t.g().OpenScript("scenario\\s.adv", true));
-  t.g().ClearDirty();
-  t.g().Update(1, 0, 0);
-  EXPECT_EQ(t.g().Mode(), c.mode);
-  EXPECT_EQ(t.g().GetInt("after"), 0);
-  EXPECT_EQ(t.MarkedWhole(), c.marks);
-  EXPECT_EQ(t.g().Task(), nullptr);
-  t.g().Update(1, 0, 0);
-  EXPECT_EQ(t.g().GetInt("after"), 1);
-  EXPECT_EQ(t.g().Mode(), MODE_CLICK_WAIT);
-  const std::string name = SplitSystemCall(c.call)[0];
-  EXPECT_NE(t.f.folder.Read("system.log").find(name + ": this game has no screen for the call yet"), std::string::npos)
-      << t.f.folder.Read("system.log");
-}
-
-INSTANTIATE_TEST_SUITE_P(Calls, MissingScreenTest,
-                         ::testing::Values(ScreenCase{"riddle a", MODE_WAIT_FRAMES, false},
-                                           ScreenCase{"item_select 1", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"target 1 2 3 4 5", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"point_select 2", MODE_WAIT_FRAMES, true},
-                                           ScreenCase{"TimerSelect a", MODE_TIMER_SELECT, false}),
-                         [](const auto& info) { return SplitSystemCall(info.param.call)[0]; });
-
 TEST(SystemCalls, ForcedWaitOfNoFramesGoesOnAtTheNextUpdate) {
   for (const char* frames : {"0", "-5"}) {
     CallGame t;
@@ -405,15 +368,6 @@ TEST(SystemCalls, ForcedWaitOfNoFramesGoesOnAtTheNextUpdate) {
     t.g().Update(1, 0, 0);
     EXPECT_EQ(t.g().GetInt("after"), 1) << frames;
   }
-}
-
-TEST(SystemCalls, ItemSelectWithoutItsScreenOpensNoWindow) {
-  CallGame t;
-  t.Call("item_select 3");
-  const ItemWindowState& iw = t.g().Detective().itemWindow;
-  EXPECT_FALSE(iw.visible);
-  EXPECT_EQ(iw.argument, 0);
-  EXPECT_EQ(iw.rememberedSelection, -1);
 }
 
 TEST(SystemCalls, OpenOmakeMarksTheFileInTheFourLists) {

@@ -91,18 +91,6 @@ TEST(SystemScreenDrawing, AThumbnailShowsTheGameWhateverScreenIsOpen) {
 TEST(SystemScreenDrawing, TheDirtySpansAloneRebuildTheFullPictureThroughARunOfScreens) {
   test::ScreensFixture t;
   CGame& g = t.g();
-  int stale = 0, ticks = 0;
-  auto frames = [&](int n, const char* what) {
-    for (int i = 0; i < n; ++i) {
-      t.Tick();
-      const std::vector<std::uint32_t> presented = Picture(g);
-      g.MarkAllDirty();
-      g.Render(t.window().cursorX, t.window().cursorY);
-      if (Picture(g) != presented && stale++ == 0) ADD_FAILURE() << what << ", frame " << i << " left stale pixels";
-      g.ClearDirty();
-      ++ticks;
-    }
-  };
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"the window's button under the pointer", [&] { t.Move(260, 170); }},
       {"the menu opens", [&] { t.Key(vk::kEscape); }},
@@ -125,13 +113,8 @@ TEST(SystemScreenDrawing, TheDirtySpansAloneRebuildTheFullPictureThroughARunOfSc
       {"the status screen", [&] { g.OpenSystemScreen(SCREEN_STATUS); }},
       {"its back button", [&] { t.ClickControl("戻る"); }},
   };
-  g.MarkAllDirty();
-  frames(1, "the start");
-  for (const auto& [what, step] : steps) {
-    step();
-    frames(8, what);
-  }
-  EXPECT_EQ(stale, 0) << "over " << ticks << " ticks";
+  int ticks = 0;
+  EXPECT_EQ(t.StaleFrames(steps, 8, &ticks), 0) << "over " << ticks << " ticks";
   EXPECT_EQ(g.OpenScreen(), SCREEN_NONE);
 }
 

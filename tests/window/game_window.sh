@@ -105,3 +105,17 @@ cpu_in_two_seconds() {
   sleep 2
   echo $(( $(awk '{print $14 + $15}' "/proc/$pid/stat") - t0 ))
 }
+# differ A B: the pixels that differ between the shots $shots/A.png and $shots/B.png (a little
+# colour noise allowed).
+differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
+# settle NAME: waits until the picture stands still (only the click-wait icon moves), the last
+# shot left as $shots/NAME.png.
+settle() {
+  for _ in $(seq 30); do
+    shot settle-a
+    sleep 0.7
+    shot "$1"
+    [ "$(differ settle-a "$1")" -lt 1500 ] && { rm -f "$shots/settle-a.png"; return 0; }
+  done
+  fail "the picture never stood still"
+}

@@ -19,19 +19,7 @@ demo="$work/game"
 shot() { import -window "$id" "$shots/$1.png"; }
 click() { xdotool mousemove --window "$id" "$1" "$2" click "${3:-1}"; sleep "${4:-1}"; }
 key() { xdotool key --window "$id" "$@"; sleep 1; }
-# Pixels that differ between two shots (a little colour noise allowed).
-differ() { compare -metric AE -fuzz 8% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
 fail() { echo "FAIL: $*"; exit 1; }
-# Waits until the text stands still (only the click-wait icon moves), the last shot left as $1.
-settle() {
-  for _ in $(seq 30); do
-    shot settle-a
-    sleep 0.7
-    shot "$1"
-    [ "$(differ settle-a "$1")" -lt 1500 ] && { rm -f "$shots/settle-a.png"; return 0; }
-  done
-  fail "the picture never stood still"
-}
 
 start_game "$work/first.log" "the first start"
 answer_names "$id" || exit 1
