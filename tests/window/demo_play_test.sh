@@ -26,6 +26,9 @@ play() {
       xdotool mousemove --window "$id" 744 50 click 1
       xdotool mousemove --window "$id" 400 240 click 1
     else
+      # The pointer is put back in the corner first: the command select glides it onto its
+      # places, and an option it rests on would be the one Down starts from.
+      xdotool mousemove --window "$id" 4 4
       xdotool key --window "$id" Down Return
     fi
     sleep 0.3
