@@ -30,6 +30,10 @@ struct World {
     std::ofstream("system", std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), archive.size());
     std::filesystem::create_directories("scenario");
     std::ofstream("scenario/s.adv") << "<LOOP>\r\na<KEYWAIT>\r\n<SELECT TEXT=x>\r\n<BREAK>\r\n<END>\r\n<END>\r\n";
+    // A screen whose layout is missing says so in a message box: it is answered with Enter.
+    fake.events.onIdleWait = [this] {
+      fake.events.Push([](host::IWindowEvents& t) { t.OnKeyDown(host::vk::kReturn, 1, 0); });
+    };
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(64, 48) || !game->Initialize()) std::abort();
     game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
