@@ -22,11 +22,11 @@ constexpr int kW = 800, kH = 600, kPictures = 60;
 // Two seconds of a gradient that moves under noise, as MPEG-1 at the demo's rate.
 const std::vector<std::uint8_t>& Movie() {
   static const std::vector<std::uint8_t> file = [] {
-    moviewriter::MovieSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.pictures = kPictures;
-    spec.draw = [](int i, std::uint32_t* p) {
+    moviewriter::MovieRecipe recipe;
+    recipe.width = kW;
+    recipe.height = kH;
+    recipe.pictures = kPictures;
+    recipe.draw = [](int i, std::uint32_t* p) {
       std::mt19937 noise(static_cast<unsigned>(i));
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -34,7 +34,7 @@ const std::vector<std::uint8_t>& Movie() {
           p[y * kW + x] = 0xFF000000u | r << 16 | g << 8 | (noise() & 15u);
         }
     };
-    return moviewriter::EncodeMovie(spec);
+    return moviewriter::EncodeMovie(recipe);
   }();
   return file;
 }

@@ -11,8 +11,8 @@ namespace host {
 namespace {
 
 // "c None" or "c #RRGGBB" after a colour line's character.
-std::optional<std::uint32_t> ParseColour(const char* spec) {
-  std::istringstream in(spec);
+std::optional<std::uint32_t> ParseColour(const char* colour) {
+  std::istringstream in(colour);
   std::string key, value;
   if (!(in >> key >> value) || key != "c") return std::nullopt;
   if (value == "None") return 0u;

@@ -25,7 +25,7 @@ struct Encoder {
 
 class Writer {
  public:
-  explicit Writer(const MovieSpec& spec) : spec_(spec) {}
+  explicit Writer(const MovieRecipe& recipe) : spec_(recipe) {}
   ~Writer();
   std::vector<std::uint8_t> Run(std::string* error);
 
@@ -38,7 +38,7 @@ class Writer {
   bool WritePicture();
   bool WriteSound();
 
-  const MovieSpec& spec_;
+  const MovieRecipe& spec_;
   AVFormatContext* out_ = nullptr;
   Encoder video_, audio_;
   AVFrame* frame_ = av_frame_alloc();
@@ -188,9 +188,9 @@ std::vector<std::uint8_t> Writer::Run(std::string* error) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec, std::string* error) {
+std::vector<std::uint8_t> EncodeMovie(const MovieRecipe& recipe, std::string* error) {
   av_log_set_level(AV_LOG_ERROR);  // not the muxer's advice on buffer sizes
-  return Writer(spec).Run(error);
+  return Writer(recipe).Run(error);
 }
 
 }  // namespace moviewriter

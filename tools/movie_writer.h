@@ -10,7 +10,7 @@
 
 namespace moviewriter {
 
-struct MovieSpec {
+struct MovieRecipe {
   int width = 320, height = 240;
   int framesPerSecond = 30;  // one MPEG-1 knows: 24, 25, 30, 50 or 60
   int pictures = 0;          // 0: the movie has no pictures
@@ -21,6 +21,6 @@ struct MovieSpec {
 };
 
 // The movie file's bytes; empty, with the reason in *error, when the encoders fail.
-std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec, std::string* error = nullptr);
+std::vector<std::uint8_t> EncodeMovie(const MovieRecipe& recipe, std::string* error = nullptr);
 
 }  // namespace moviewriter

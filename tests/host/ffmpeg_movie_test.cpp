@@ -17,19 +17,19 @@ std::uint32_t ColourOf(int i) {
 }
 
 std::vector<std::uint8_t> MakeMovie(int pictures, double seconds, const char* container = "mpeg") {
-  moviewriter::MovieSpec spec;
-  spec.container = container;
-  spec.width = 160;
-  spec.height = 120;
-  spec.pictures = pictures;
-  spec.draw = [](int i, std::uint32_t* p) { std::fill(p, p + 160 * 120, ColourOf(i)); };
+  moviewriter::MovieRecipe recipe;
+  recipe.container = container;
+  recipe.width = 160;
+  recipe.height = 120;
+  recipe.pictures = pictures;
+  recipe.draw = [](int i, std::uint32_t* p) { std::fill(p, p + 160 * 120, ColourOf(i)); };
   for (int i = 0; i < static_cast<int>(seconds * 44100); ++i) {
     const auto v = static_cast<std::int16_t>(8000 * ((i / 50) % 2 ? 1 : -1));  // a 441 Hz square
-    spec.sound.push_back(v);
-    spec.sound.push_back(v);
+    recipe.sound.push_back(v);
+    recipe.sound.push_back(v);
   }
   std::string error;
-  std::vector<std::uint8_t> file = moviewriter::EncodeMovie(spec, &error);
+  std::vector<std::uint8_t> file = moviewriter::EncodeMovie(recipe, &error);
   EXPECT_FALSE(file.empty()) << error;
   return file;
 }
@@ -119,9 +119,9 @@ TEST(FfmpegMovie, OtherContainersOfMovies) {
 }
 
 TEST(FfmpegMovie, SoundOnlyAndPictureOnlyMovies) {
-  moviewriter::MovieSpec spec;
-  spec.sound.assign(2 * 22050, 1000);
-  auto sound = Open(moviewriter::EncodeMovie(spec));
+  moviewriter::MovieRecipe recipe;
+  recipe.sound.assign(2 * 22050, 1000);
+  auto sound = Open(moviewriter::EncodeMovie(recipe));
   ASSERT_TRUE(sound);
   EXPECT_FALSE(sound->HasPicture());
   EXPECT_TRUE(sound->HasSound());

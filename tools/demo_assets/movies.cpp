@@ -220,15 +220,15 @@ std::vector<std::int16_t> ClipSound(double seconds) {
 }
 
 bool WriteMovie(const fs::path& path, int pictures, void (*draw)(int, std::uint32_t*), std::vector<std::int16_t> sound) {
-  moviewriter::MovieSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.framesPerSecond = kFps;
-  spec.pictures = pictures;
-  spec.draw = draw;
-  spec.sound = std::move(sound);
+  moviewriter::MovieRecipe recipe;
+  recipe.width = kWidth;
+  recipe.height = kHeight;
+  recipe.framesPerSecond = kFps;
+  recipe.pictures = pictures;
+  recipe.draw = draw;
+  recipe.sound = std::move(sound);
   std::string error;
-  const std::vector<std::uint8_t> bytes = moviewriter::EncodeMovie(spec, &error);
+  const std::vector<std::uint8_t> bytes = moviewriter::EncodeMovie(recipe, &error);
   if (bytes.empty()) {
     std::fprintf(stderr, "%s: %s\n", path.string().c_str(), error.c_str());
     return false;
