@@ -151,7 +151,7 @@ BENCHMARK(BM_Filters)
 // The distortions of every layer, also with the plain loops as the reference.
 void BM_DistortionsOfSevenLayers(benchmark::State& state) { RunEffect(state); }
 BENCHMARK(BM_DistortionsOfSevenLayers)
-    ->ArgsProduct({{EFFECT_RASTER, EFFECT_HAZE, EFFECT_VIBRATION_RAND, EFFECT_ROTATE_LEFT, EFFECT_WARP_LEFT}, {0, 2, 3}})
+    ->ArgsProduct({{EFFECT_RASTER, EFFECT_HAZE, EFFECT_VIBRATION_RAND, EFFECT_ROTATE_LEFT, EFFECT_WARP_LEFT}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 // The same on the background alone (PLACE 0), the usual use of a distortion.

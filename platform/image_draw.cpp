@@ -120,11 +120,23 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
   row.tinted = !IsWhite(argb);
   row.additive = blend != 0;
   const TextureLoops& loops = TextureLoopsFor(owner_->Loops());
+  // The texels and screen pixels of the row a few rows ahead are asked for early: the walk of a
+  // small or turned triangle defeats the processor's own prefetching.
+  constexpr int kAhead = 4;
+  const std::uint32_t uAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dudy * 65536));
+  const std::uint32_t vAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dvdy * 65536));
   ScanTriangleRows(A, B, C, screenW, screenH, [&](int y, double fy, int xs, int xe) {
     owner_->ClipToDirtySpan(y, &xs, &xe);
     if (xs >= xe) return;
     row.u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
     row.v = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
+    TexturedRow ahead = row;
+    ahead.u += uAhead;
+    ahead.v += vAhead;
+    PrefetchTexturedRow(xe - xs, ahead);
+    if (y + kAhead < screenH)
+      for (int x = xs; x < xe + 15; x += 16)
+        __builtin_prefetch(screen + static_cast<std::size_t>(y + kAhead) * screenW + std::min(x, screenW - 1), 1);
     DrawTexturedRow(loops, screen + static_cast<std::size_t>(y) * screenW + xs, xe - xs, row);
   });
 }

@@ -286,6 +286,16 @@ void DrawTexturedRowReference(std::uint32_t* dst, int n, const TexturedRow& r) {
   }
 }
 
+void PrefetchTexturedRow(int n, const TexturedRow& row) {
+  std::uint32_t u = row.u, v = row.v;
+  const std::uint32_t us = row.ustep * 16, vs = row.vstep * 16;
+  for (int i = 0; i < n + 15; i += 16, u += us, v += vs) {
+    const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(v) >> 16;
+    if (tu >= 0 && tv >= 0 && tu < row.width && tv < row.height)
+      __builtin_prefetch(row.texels + static_cast<std::size_t>(tv) * static_cast<std::size_t>(row.width) + tu);
+  }
+}
+
 void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const TexturedRow& row) {
   if (n <= 0 || row.width <= 0 || row.height <= 0) return;
   const std::int64_t u = static_cast<std::int32_t>(row.u), v = static_cast<std::int32_t>(row.v);

@@ -41,5 +41,8 @@ const TextureLoops& TextureLoopsFor(const PixelLoops& loops);
 // Draws n pixels of dst from the row: only the part whose texels lie inside the picture is
 // handed to the set's loop; a row whose coordinates wrap past 32 bits goes pixel by pixel.
 void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const TexturedRow& row);
+// Asks the caches for the texels of a row (every 16th pixel's, those inside the picture), so that
+// a row drawn a little later finds them there.
+void PrefetchTexturedRow(int n, const TexturedRow& row);
 // The same pixel by pixel with a test of every texel: the reference the others equal.
 void DrawTexturedRowReference(std::uint32_t* dst, int n, const TexturedRow& row);
