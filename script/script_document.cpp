@@ -95,6 +95,13 @@ bool CContentLine::InsertElement(int index, std::unique_ptr<CScriptElement> elem
   return true;
 }
 
+void CContentLine::AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements) {
+  elements_.reserve(elements_.size() + elements.size());
+  for (auto& e : elements)
+    if (e) elements_.push_back(std::move(e));
+  elements.clear();
+}
+
 void CContentLine::DeleteElement(int index) {
   if (index < 0 || index >= GetCount()) return;
   elements_.erase(elements_.begin() + index);

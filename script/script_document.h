@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/attributes.h"
+#include "script/script_pool.h"
 
 class IScriptActions;
 
@@ -35,7 +36,7 @@ struct ScriptDescription {
 };
 
 // The base of everything in a content line.
-class CScriptElement {
+class CScriptElement : public script_pool::Pooled {
  public:
   CScriptElement() = default;
   virtual ~CScriptElement() = default;
@@ -65,6 +66,12 @@ class CScriptElement {
 class CCharacterElement : public CScriptElement {
  public:
   explicit CCharacterElement(std::string text) : text_(std::move(text)) {}
+  // A one-byte character, and a two-byte pair (built in place: the reader makes one per byte).
+  explicit CCharacterElement(char single) { text_.push_back(single); }
+  CCharacterElement(char lead, char trail) {
+    text_.push_back(lead);
+    text_.push_back(trail);
+  }
   void Execute(IScriptActions& actions) const override;
   bool IsText() const override { return true; }
   std::string GetText() const override { return text_; }
@@ -128,7 +135,7 @@ enum BlockKind { BLOCK_NONE = 0, BLOCK_CHOICE = 1, BLOCK_CONDITION = 2 };
 
 // The base of the lines. The base element operations refuse elements: an element handed to a
 // block line is deleted.
-class CScriptLine {
+class CScriptLine : public script_pool::Pooled {
  public:
   CScriptLine() = default;
   virtual ~CScriptLine() = default;
@@ -173,6 +180,9 @@ class CContentLine : public CScriptLine {
   void DeleteElement(int index) override;
   std::unique_ptr<CScriptElement> DetachElement(int index) override;
   ScriptDescription Describe() const override;
+  // Moves every element of elements to the end of the line, in order (the reader gathers a
+  // line's elements and hands them over at once); elements is left empty.
+  void AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements);
 
  private:
   std::vector<std::unique_ptr<CScriptElement>> elements_;
