@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,14 @@ void BM_ParseScriptFromArchiveEntry(benchmark::State& state) {
   const std::string& data = Scenario(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    CArcMemFile file(std::vector<std::uint8_t>(data.begin(), data.end()));
+    auto file = std::make_unique<CArcMemFile>(std::vector<std::uint8_t>(data.begin(), data.end()));
     state.ResumeTiming();
-    auto doc = ParseScript(file);
+    auto doc = ParseScript(*file);
     benchmark::DoNotOptimize(doc->GetCount());
+    doc.reset();
+    state.PauseTiming();
+    file.reset();
+    state.ResumeTiming();
   }
   Count(state, data);
 }

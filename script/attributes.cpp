@@ -11,20 +11,25 @@ std::size_t AttributeMap::IndexOf(std::string_view key) const {
     return it == index_.end() ? count_ : it->second;
   }
   for (std::size_t i = 0; i < count_; ++i)
-    if (entries_[i].first == key) return i;
+    if (SameWord(entries_[i].first, key)) return i;
   return count_;
 }
 
 void AttributeMap::Set(std::string_view key, std::string_view value) {
+  std::string k(key), v(value);
+  Take(k, v);
+}
+
+void AttributeMap::Take(std::string& key, std::string& value) {
   const std::size_t found = IndexOf(key);
   if (found < count_) {
-    entries_[found].second.assign(value);
+    entries_[found].second.swap(value);
     return;
   }
   if (count_ == entries_.size()) entries_.emplace_back();
   Entry& e = entries_[count_++];
-  e.first.assign(key);
-  e.second.assign(value);
+  e.first.swap(key);
+  e.second.swap(value);
   if (count_ <= kListedKeys) return;
   if (index_.empty())
     for (std::size_t i = 0; i + 1 < count_; ++i) index_.emplace(entries_[i].first, i);
@@ -45,7 +50,7 @@ std::string Path(const AttributeMap& a, std::string_view key) {
 
 int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word) {
   const std::string* v = Find(a, key);
-  return v ? (*v == word ? 1 : 0) : def;
+  return v ? (SameWord(*v, word) ? 1 : 0) : def;
 }
 
 int Integer(const AttributeMap& a, std::string_view key, int def) {
@@ -68,8 +73,12 @@ int Name(const AttributeMap& a, std::string_view key, std::span<const char* cons
   const std::string* v = Find(a, key);
   if (!v) return def;
   int result = def;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (*v == names[i]) result = static_cast<int>(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The value against a C string, stopping at the first byte that differs.
+    std::size_t j = 0;
+    while (j < v->size() && names[i][j] != '\0' && names[i][j] == (*v)[j]) ++j;
+    if (j == v->size() && names[i][j] == '\0') result = static_cast<int>(i);
+  }
   return result;
 }
 

@@ -11,6 +11,15 @@
 #include <utility>
 #include <vector>
 
+// Whether two words are equal, byte for byte. Tag names, keys and words are a few bytes long, so
+// the bytes are compared in place rather than through a library call.
+inline bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The attributes of one tag, key to value. A tag holds a handful, so they sit in a flat list
 // searched in order; a key set again keeps its place and takes the later value. Clear keeps the
 // entries' buffers, so a reader that fills one map tag after tag stops allocating once warm. A
@@ -31,6 +40,9 @@ class AttributeMap {
     return i == count_ ? nullptr : &entries_[i].second;
   }
   void Set(std::string_view key, std::string_view value);
+  // Sets key to value as Set does, taking the texts by swapping them in: key and value are left
+  // holding other text (the buffers of an entry no longer in use).
+  void Take(std::string& key, std::string& value);
   void Clear() {
     count_ = 0;
     if (!index_.empty()) index_.clear();

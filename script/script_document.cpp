@@ -37,7 +37,7 @@ void ScriptDescription::Hex(const std::string& key, int value, bool isDefault) {
 
 ScriptDescription CCharacterElement::Describe() const {
   ScriptDescription d{"CHAR", {}};
-  d.Text("text", text_);
+  d.Text("text", GetText());
   return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,23 +63,25 @@ class CScriptElement : public script_pool::Pooled {
   int size_ = 100;
 };
 
-// One character of running text: one byte, or a two-byte CP932 pair.
-class CCharacterElement : public CScriptElement {
+// One character of running text: one byte, or a two-byte CP932 pair. A script makes one per
+// character, so the bytes are held in the element itself.
+class CCharacterElement final : public CScriptElement {
  public:
-  explicit CCharacterElement(std::string text) : text_(std::move(text)) {}
-  // A one-byte character, and a two-byte pair (built in place: the reader makes one per byte).
-  explicit CCharacterElement(char single) { text_.push_back(single); }
-  CCharacterElement(char lead, char trail) {
-    text_.push_back(lead);
-    text_.push_back(trail);
+  // text is one character: its first two bytes are kept.
+  explicit CCharacterElement(std::string_view text)
+      : length_(static_cast<unsigned char>(text.size() < 2 ? text.size() : 2)) {
+    for (unsigned char i = 0; i < length_; ++i) bytes_[i] = text[i];
   }
+  explicit CCharacterElement(char single) : bytes_{single, 0}, length_(1) {}
+  CCharacterElement(char lead, char trail) : bytes_{lead, trail}, length_(2) {}
   void Execute(IScriptActions& actions) const override;
   bool IsText() const override { return true; }
-  std::string GetText() const override { return text_; }
+  std::string GetText() const override { return std::string(bytes_, length_); }
   ScriptDescription Describe() const override;
 
  private:
-  std::string text_;
+  char bytes_[2] = {};
+  unsigned char length_ = 0;
 };
 
 // <RUBY TEXT=... RUBY=...>: a text with its reading.
@@ -95,7 +98,7 @@ class CRubyElement : public CScriptElement {
 };
 
 // A TAB byte: reaches the next multiple of 32 pixels in a laid-out line.
-class CTabElement : public CScriptElement {
+class CTabElement final : public CScriptElement {
  public:
   ScriptSize GetSize() const override { return {width_, kHeight}; }
   void SetX(int x) override;
@@ -185,7 +188,7 @@ class CContentLine : public CScriptLine {
   void AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements);
 
  private:
-  std::vector<std::unique_ptr<CScriptElement>> elements_;
+  std::vector<std::unique_ptr<CScriptElement>, script_pool::Allocator<std::unique_ptr<CScriptElement>>> elements_;
   ScriptSize size_;
 };
 

@@ -78,8 +78,8 @@ void ReadTag(ByteInput& in, Tag& tag) {
   value.clear();
   bool inQuotes = false, afterEquals = false;
   auto storeWord = [&] {
-    if (tag.name.empty()) tag.name = key;  // a first word 'A=B' names the tag A
-    else tag.attributes.Set(key, value);
+    if (tag.name.empty()) tag.name.swap(key);  // a first word 'A=B' names the tag A
+    else tag.attributes.Take(key, value);
   };
   while (in.Fill()) {
     const unsigned char mask = inQuotes ? kStopsQuoted : afterEquals ? kStopsValue : kStopsKey;
@@ -229,14 +229,14 @@ class Reader {
   void HandleTag(const Tag& tag) {
     if (tag.name.empty()) return;
     for (const ElementTag& t : kElementTags)
-      if (tag.name == t.name) return AddElement(t.make(tag.attributes));
-    if (tag.name == "FONT") {
+      if (SameWord(tag.name, t.name)) return AddElement(t.make(tag.attributes));
+    if (SameWord(tag.name, "FONT")) {
       if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
-      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = *c == "DEFAULT" ? -1 : ParseHex(*c);
+      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
       return;
     }
     for (const BlockTag& t : kBlockTags) {
-      if (tag.name != t.name) continue;
+      if (!SameWord(tag.name, t.name)) continue;
       // The block line takes the place of the content line it stands on (text before the tag
       // is dropped). A line that is itself a block line, or closes a block, is kept instead, so
       // that every opening and closing keeps a line of its own.
@@ -249,7 +249,7 @@ class Reader {
       if (t.opens) ++depth_;
       return;
     }
-    if (tag.name == "END" && depth_ > 0) {
+    if (SameWord(tag.name, "END") && depth_ > 0) {
       // Closes on the current line; when that line opens a block or already closes one, an
       // empty closing line follows it, so the running sum of deltas stays the nesting depth.
       if (current_->Delta() == 0) current_->SetDelta(-1);
