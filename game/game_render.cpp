@@ -252,31 +252,25 @@ void CGame::DrawLayerTransition(CAnimation* image, int layer, bool incoming, boo
 
 void CGame::BlendThroughMask(const std::uint32_t* saved, const CImage32* mask, int low, int high) {
   if (!saved || !mask || mask->Empty() || !Pixels() || high == low) return;
-  std::uint8_t table[256];
+  // The weight of each mask alpha: the saved picture whole (alpha byte included) from 253 up,
+  // nothing below 4, else its colour by the weight and the alpha byte kept.
+  std::uint32_t weights[256];
   for (int i = 0; i < 256; ++i) {
     const long long v = (static_cast<long long>(i) * 255 - static_cast<long long>(low) * 255) / (high - low);
-    table[i] = static_cast<std::uint8_t>(v < 1 ? 0 : v >= 255 ? 255 : v);
+    const std::uint32_t a = v < 1 ? 0 : v >= 255 ? 255 : static_cast<std::uint32_t>(v);
+    weights[i] = a >= 253 ? 256u << 16 | 256u : a >= 4 ? a : 0u;
   }
   const int W = Width();
   const int rows = std::min(mask->Height(), Height()), cols = std::min(mask->Width(), W);
   std::uint32_t* back = Pixels();
+  const PixelLoops& loops = Loops();
   for (int y = 0; y < rows; ++y) {
     int x0 = 0, x1 = cols;
     ClipToDirtySpan(y, &x0, &x1);
-    const std::uint32_t* m = mask->Pixels() + static_cast<std::size_t>(y) * mask->Width();
-    std::uint32_t* d = back + static_cast<std::size_t>(y) * W;
-    const std::uint32_t* s = saved + static_cast<std::size_t>(y) * W;
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t a = table[m[x] >> 24];
-      if (a >= 253) {
-        d[x] = s[x];
-      } else if (a >= 4) {
-        const std::uint32_t o = s[x], n = d[x];
-        const std::uint32_t rb = (((o & 0xFF00FFu) * a + (n & 0xFF00FFu) * (256 - a)) >> 8) & 0xFF00FFu;
-        const std::uint32_t g = (((o & 0xFF00u) * a + (n & 0xFF00u) * (256 - a)) >> 8) & 0xFF00u;
-        d[x] = (n & 0xFF000000u) | rb | g;
-      }
-    }
+    if (x0 >= x1) continue;
+    const std::size_t row = static_cast<std::size_t>(y) * W;
+    loops.maskBlendRow(back + row + x0, saved + row + x0,
+                       mask->Pixels() + static_cast<std::size_t>(y) * mask->Width() + x0, x1 - x0, weights);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/pixel_loops.h"
 
 class CImage32;
 class CAnimation;
@@ -124,7 +125,7 @@ class CDisplay {
 
  private:
   std::vector<DirtySpan> dirty_;
-  std::vector<std::uint32_t> pixels_;
+  PixelBuffer pixels_;
   int width_ = 0, height_ = 0;
   bool simdAvailable_ = false;
   const PixelLoops* loops_;
