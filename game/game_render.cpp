@@ -137,19 +137,20 @@ void CGame::DrawLayerPlane(int plane) {
     const bool both = belongs(cur) && belongs(prev);
     const CImage32* mask = layers_.mask[i].get();
     if (both && (effect == LAYER_FADE || ((effect == LAYER_MASK || effect == LAYER_MASK_NEGATIVE) && mask))) {
-      // The old picture goes into the scratch copy, the new one into the back buffer.
+      // The old picture goes into the scratch copy, the new one into the back buffer: both start
+      // from what lies below (copied over the dirty spans), and the old one is drawn with the
+      // scratch copy standing in as the back buffer.
       render_.scratch.resize(static_cast<std::size_t>(W) * H);
       std::uint32_t* back = Pixels();
       std::uint32_t* copy = render_.scratch.data();
-      auto eachSpan = [&](auto fn) {
-        for (int y = 0; y < H; ++y) {
-          const DirtySpan s = Span(y);
-          if (s.min < s.max) fn(static_cast<std::size_t>(y) * W, s.min, s.max);
-        }
-      };
-      eachSpan([&](std::size_t row, int a, int b) { std::memcpy(copy + row + a, back + row + a, (b - a) * 4u); });
+      for (int y = 0; y < H; ++y) {
+        const DirtySpan s = Span(y);
+        const std::size_t at = static_cast<std::size_t>(y) * W + s.min;
+        if (s.min < s.max) std::memcpy(copy + at, back + at, (s.max - s.min) * 4u);
+      }
+      SwapBackBuffer(render_.scratch);
       prev->Draw(0, 0, 0xFFFFFFFF, 0, 0, 0, true);
-      eachSpan([&](std::size_t row, int a, int b) { std::swap_ranges(back + row + a, back + row + b, copy + row + a); });
+      SwapBackBuffer(render_.scratch);
       cur->Draw(0, 0, 0xFFFFFFFF, 0, 0, 0, true);
       const double p = AdjustedProgress(layers_.elapsed[i], layers_.duration[i]);
       if (effect == LAYER_FADE) {

@@ -116,6 +116,11 @@ class CDisplay {
 
   // Makes the back buffer and dirty table without a window (tests, tools).
   void CreateBackBuffer(int width, int height);
+  // Exchanges the back buffer with a buffer of the same size (nothing happens otherwise), so a
+  // picture can be drawn into a second buffer with the drawing operations, and back.
+  void SwapBackBuffer(PixelBuffer& other) {
+    if (other.size() == pixels_.size()) pixels_.swap(other);
+  }
 
  protected:
   host::Host& host_;

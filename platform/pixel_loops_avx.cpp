@@ -279,7 +279,8 @@ KOV_AVX512 inline __m512i Blend16(__m512i s, __m512i d, __m512i f8) {
   const __m512i a = _mm512_shuffle_epi8(s, alphaTwice);
   const __m512i w = _mm512_maskz_mulhi_epu16(_mm512_cmpgt_epu16_mask(a, _mm512_set1_epi16(3)), a, f8);
   const __m512i rb = Towards(_mm512_and_si512(s, low), _mm512_and_si512(d, low), w);
-  const __m512i sga = _mm512_srli_epi16(_mm512_or_si512(s, _mm512_set1_epi32(static_cast<int>(0xFF000000u))), 8);
+  // Green from the pixel, 255 in the alpha lanes: one shift that keeps the other lanes' value.
+  const __m512i sga = _mm512_mask_srli_epi16(_mm512_set1_epi32(0x00FF0000), 0x55555555u, s, 8);
   const __m512i ga = Towards(sga, _mm512_srli_epi16(d, 8), w);
   return _mm512_or_si512(rb, _mm512_slli_epi16(ga, 8));
 }
