@@ -64,6 +64,9 @@ class CDisplay {
                              int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int blend);
   // The hit-map colour (0x00BBGGRR, 0xFFFFFFFF outside the map) under the pointer.
   virtual void OnPixelHit(std::uint32_t colour, int id);
+  // A file was read and decoded while the game ran (a picture first used): the game keeps that
+  // time out of its animations. The base does nothing.
+  virtual void OnBlockingLoad() {}
   // The one home of the engine's message boxes (CP932 texts); returns when the player answered.
   // The base asks the host's box; the game draws its own in its window once it has one.
   virtual host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
