@@ -134,15 +134,17 @@ void BM_FrameThatChangesNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameThatChangesNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Types one character onto a page that holds 320 already (eleven lines of a text box that takes
-// fifteen); the page is cleared and filled again outside the measured frames.
+// Types one character onto a page that holds 320 already (ten lines of 30 and one of 20, in a
+// text box that takes fifteen): the ten characters that fill the eleventh line, then the page is
+// cleared and filled again outside the measured frames. (A character that breaks the line marks
+// the whole screen, a full redraw: not measured here.)
 void BM_FrameThatTypesOneCharacter(benchmark::State& state) {
   Scene s(state.range(0) != 0);
   std::ofstream("system/window/window.scn", std::ios::binary)
       << "CONTROL\r\n NAME " << "テキスト"_sj << "\r\n POS 40 40 760 590\r\nCONTROL END\r\n";
   s.game.CreateMessageWindow();
   const std::string text = "霧ヶ丘の坂の上にある古い事務所で探偵は窓の外を眺めていた。"_sj;
-  constexpr int kOnPage = 320, kTypedPerPage = 30;
+  constexpr int kOnPage = 320, kTypedPerPage = 10;
   std::size_t at = 0;
   auto type = [&] {
     s.game.AddText(text.substr(at, 2).c_str(), 100, 0xFFFFFFFFu, "");

@@ -2,6 +2,7 @@
 // page cleared (and kept), the speaker and faces, the window layout of the style, and the
 // drawing of the window, its buttons, the click-wait icon and the text.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "game/game.h"
@@ -340,9 +341,11 @@ void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t
 }
 
 DirtySpan CGame::DirtyColumns(int top, int bottom) const {
+  const std::vector<DirtySpan>& table = DirtyTable();
   DirtySpan reach{Width(), 0};
-  for (int row = std::max(top, 0); row < std::min(bottom, Height()); ++row) {
-    const DirtySpan s = Span(row);
+  const int end = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(table.size()));
+  for (int row = std::max(top, 0); row < end; ++row) {
+    const DirtySpan s = table[static_cast<std::size_t>(row)];
     if (s.min >= s.max) continue;
     reach.min = std::min(reach.min, s.min);
     reach.max = std::max(reach.max, s.max);
@@ -359,36 +362,48 @@ void CGame::DrawTextLayout(int x, int y, const CMessageLayout& layout, std::uint
   const int style = FontEffect;
   const CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
   const int rubyHeight = rubyCache ? rubyCache->CellSize() : 0;
+  // Per line, the columns its glyphs may be drawn in: those the dirty spans of its rows (its ruby
+  // above it, the shadow and outline below) reach. Only the glyphs that reach one are drawn:
+  // typing a character costs that character alone. Lines without runs, and lines from the first
+  // that does not fit whole within bounds on, draw nothing.
+  const auto& lines = layout.Lines();
+  std::array<DirtySpan, kMessageLines> reach;
+  std::array<int, kMessageLines> top;
+  std::size_t count = 0;
+  for (int cy = y; count < lines.size(); cy += lines[count].advance, ++count) {
+    const CMessageLayout::Line& line = lines[count];
+    top[count] = cy;
+    if (line.runs.empty()) {
+      reach[count] = DirtySpan{};
+      continue;
+    }
+    if (bounds && std::int64_t{cy} + line.height > bounds->bottom) break;
+    reach[count] = DirtyColumns(top[count] - rubyHeight - kTextMargin, top[count] + line.height + kTextMargin);
+  }
   for (int pass = 0; pass < 2; ++pass) {
     // All shadows first, then all faces, so that no shadow covers a neighbouring face.
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
-    int cy = y;
-    for (const CMessageLayout::Line& line : layout.Lines()) {
-      // Within bounds a line is drawn only when it fits whole.
-      if (bounds && std::int64_t{cy} + line.height > bounds->bottom) break;
-      // Only the glyphs that reach a dirty column of the line's rows (its ruby above it, the
-      // shadow and outline below) are drawn: typing a character costs that character alone.
-      const DirtySpan reach = DirtyColumns(cy - rubyHeight - kTextMargin, cy + line.height + kTextMargin);
-      if (reach.min < reach.max) {
-        std::size_t g = 0;
-        for (const CMessageLayout::Run& run : line.runs) {
-          const auto end = static_cast<std::size_t>(run.glyphEnd);
-          if (run.font < 0) {
-            g = end;
-            continue;
-          }
-          if (bounds && std::int64_t{x} + run.x + run.width > bounds->right) break;
-          const std::uint32_t colour = run.colour ? run.colour : defaultColour;
-          for (; g < end; ++g) {
-            const CMessageLayout::Glyph& glyph = line.glyphs[g];
-            CGlyphCache* cache = message_.fonts[static_cast<std::size_t>(glyph.font)].get();
-            const std::int64_t gx = std::int64_t{x} + glyph.x;
-            if (!cache || gx + cache->CellSize() + kGlyphReach <= reach.min || gx >= reach.max) continue;
-            cache->DrawCharacter(static_cast<int>(gx), cy + glyph.y, glyph.code, colour);
-          }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (reach[i].min >= reach[i].max) continue;
+      const CMessageLayout::Line& line = lines[i];
+      const int cy = top[i];
+      std::size_t g = 0;
+      for (const CMessageLayout::Run& run : line.runs) {
+        const auto end = static_cast<std::size_t>(run.glyphEnd);
+        if (run.font < 0) {
+          g = end;
+          continue;
+        }
+        if (bounds && std::int64_t{x} + run.x + run.width > bounds->right) break;
+        const std::uint32_t colour = run.colour ? run.colour : defaultColour;
+        for (; g < end; ++g) {
+          const CMessageLayout::Glyph& glyph = line.glyphs[g];
+          CGlyphCache* cache = message_.fonts[static_cast<std::size_t>(glyph.font)].get();
+          const std::int64_t gx = std::int64_t{x} + glyph.x;
+          if (!cache || gx + cache->CellSize() + kGlyphReach <= reach[i].min || gx >= reach[i].max) continue;
+          cache->DrawCharacter(static_cast<int>(gx), cy + glyph.y, glyph.code, colour);
         }
       }
-      cy += line.advance;
     }
   }
   FontEffect = style;
