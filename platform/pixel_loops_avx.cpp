@@ -76,25 +76,36 @@ KOV_AVX2 inline __m256i Blend8(__m256i s, __m256i d, __m256i f8) {
   return AddChanges(d, rb, ga);
 }
 
-KOV_AVX2 void BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+// Walks dst and a second row beside it: a masked step up to dst's first 32-byte boundary, aligned
+// steps of 16 and 8 pixels, and a masked last step; op(second, dst) gives eight new pixels.
+template <typename Op>
+KOV_AVX2 inline void PairRow8(std::uint32_t* dst, const std::uint32_t* src, int n, const Op& op) {
   if (n <= 0) return;
-  const __m256i f8 = _mm256_set1_epi16(static_cast<short>(f << 8));
   int i = HeadPixels(dst, n, 32);
   if (i > 0) {
     const __m256i m = Lanes8(i);
-    StoreMasked8(dst, m, Blend8(LoadMasked8(src, m), LoadMasked8(dst, m), f8));
+    StoreMasked8(dst, m, op(LoadMasked8(src, m), LoadMasked8(dst, m)));
   }
   for (; i + 16 <= n; i += 16) {
-    const __m256i r0 = Blend8(Load8(src + i), LoadAligned8(dst + i), f8);
-    const __m256i r1 = Blend8(Load8(src + i + 8), LoadAligned8(dst + i + 8), f8);
+    const __m256i r0 = op(Load8(src + i), LoadAligned8(dst + i));
+    const __m256i r1 = op(Load8(src + i + 8), LoadAligned8(dst + i + 8));
     StoreAligned8(dst + i, r0);
     StoreAligned8(dst + i + 8, r1);
   }
-  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, Blend8(Load8(src + i), LoadAligned8(dst + i), f8));
+  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, op(Load8(src + i), LoadAligned8(dst + i)));
   if (i < n) {
     const __m256i m = Lanes8(n - i);
-    StoreMasked8(dst + i, m, Blend8(LoadMasked8(src + i, m), LoadMasked8(dst + i, m), f8));
+    StoreMasked8(dst + i, m, op(LoadMasked8(src + i, m), LoadMasked8(dst + i, m)));
   }
+}
+
+struct Blend8Op {
+  __m256i f8;
+  KOV_AVX2 __m256i operator()(__m256i s, __m256i d) const { return Blend8(s, d, f8); }
+};
+
+KOV_AVX2 void BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+  PairRow8(dst, src, n, Blend8Op{_mm256_set1_epi16(static_cast<short>(f << 8))});
 }
 
 KOV_AVX2 void FillRowAvx2(std::uint32_t* dst, int n, std::uint32_t colour, int d) {
@@ -123,26 +134,13 @@ KOV_AVX2 inline __m256i Fade8(__m256i o, __m256i c, __m256i wrb, __m256i wga) {
   return AddChanges(c, rb, ga);
 }
 
+struct Fade8Op {
+  __m256i wrb, wga;
+  KOV_AVX2 __m256i operator()(__m256i o, __m256i c) const { return Fade8(o, c, wrb, wga); }
+};
+
 KOV_AVX2 void CrossFadeRowAvx2(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
-  if (n <= 0) return;
-  const __m256i wrb = _mm256_set1_epi16(static_cast<short>(128 - f));
-  const __m256i wga = _mm256_set1_epi32(128 - f);
-  int i = HeadPixels(dst, n, 32);
-  if (i > 0) {
-    const __m256i m = Lanes8(i);
-    StoreMasked8(dst, m, Fade8(LoadMasked8(old, m), LoadMasked8(dst, m), wrb, wga));
-  }
-  for (; i + 16 <= n; i += 16) {
-    const __m256i r0 = Fade8(Load8(old + i), LoadAligned8(dst + i), wrb, wga);
-    const __m256i r1 = Fade8(Load8(old + i + 8), LoadAligned8(dst + i + 8), wrb, wga);
-    StoreAligned8(dst + i, r0);
-    StoreAligned8(dst + i + 8, r1);
-  }
-  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, Fade8(Load8(old + i), LoadAligned8(dst + i), wrb, wga));
-  if (i < n) {
-    const __m256i m = Lanes8(n - i);
-    StoreMasked8(dst + i, m, Fade8(LoadMasked8(old + i, m), LoadMasked8(dst + i, m), wrb, wga));
-  }
+  PairRow8(dst, old, n, Fade8Op{_mm256_set1_epi16(static_cast<short>(128 - f)), _mm256_set1_epi32(128 - f)});
 }
 
 KOV_AVX2 void TintRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
@@ -299,26 +297,35 @@ KOV_AVX512 inline __m512i Blend16(__m512i s, __m512i d, __m512i f8) {
   return AddChanges(d, rb, Product(sga, _mm512_srli_epi16(d, 8), w));
 }
 
-KOV_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+// As PairRow8 with 64-byte lines and steps of 32 and 16 pixels.
+template <typename Op>
+KOV_AVX512 inline void PairRow16(std::uint32_t* dst, const std::uint32_t* src, int n, const Op& op) {
   if (n <= 0) return;
-  const __m512i f8 = _mm512_set1_epi16(static_cast<short>(f << 8));
   int i = HeadPixels(dst, n, 64);
   if (i > 0) {
     const __mmask16 m = Lanes16(i);
-    _mm512_mask_storeu_epi32(dst, m, Blend16(_mm512_maskz_loadu_epi32(m, src), _mm512_maskz_loadu_epi32(m, dst), f8));
+    _mm512_mask_storeu_epi32(dst, m, op(_mm512_maskz_loadu_epi32(m, src), _mm512_maskz_loadu_epi32(m, dst)));
   }
   for (; i + 32 <= n; i += 32) {
-    const __m512i r0 = Blend16(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i), f8);
-    const __m512i r1 = Blend16(_mm512_loadu_si512(src + i + 16), _mm512_load_si512(dst + i + 16), f8);
+    const __m512i r0 = op(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i));
+    const __m512i r1 = op(_mm512_loadu_si512(src + i + 16), _mm512_load_si512(dst + i + 16));
     _mm512_store_si512(dst + i, r0);
     _mm512_store_si512(dst + i + 16, r1);
   }
-  for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, Blend16(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i), f8));
+  for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, op(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i)));
   if (i < n) {
     const __mmask16 m = Lanes16(n - i);
-    _mm512_mask_storeu_epi32(dst + i, m,
-                             Blend16(_mm512_maskz_loadu_epi32(m, src + i), _mm512_maskz_loadu_epi32(m, dst + i), f8));
+    _mm512_mask_storeu_epi32(dst + i, m, op(_mm512_maskz_loadu_epi32(m, src + i), _mm512_maskz_loadu_epi32(m, dst + i)));
   }
+}
+
+struct Blend16Op {
+  __m512i f8;
+  KOV_AVX512 __m512i operator()(__m512i s, __m512i d) const { return Blend16(s, d, f8); }
+};
+
+KOV_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+  PairRow16(dst, src, n, Blend16Op{_mm512_set1_epi16(static_cast<short>(f << 8))});
 }
 
 KOV_AVX512 void FillRowAvx512(std::uint32_t* dst, int n, std::uint32_t colour, int d) {
@@ -342,28 +349,13 @@ KOV_AVX512 inline __m512i Fade16(__m512i o, __m512i c, __m512i wrb, __m512i wga)
   return AddChanges(c, rb, Product(_mm512_srli_epi16(o, 8), _mm512_srli_epi16(c, 8), wga));
 }
 
+struct Fade16Op {
+  __m512i wrb, wga;
+  KOV_AVX512 __m512i operator()(__m512i o, __m512i c) const { return Fade16(o, c, wrb, wga); }
+};
+
 KOV_AVX512 void CrossFadeRowAvx512(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
-  if (n <= 0) return;
-  const __m512i wrb = _mm512_set1_epi16(static_cast<short>(128 - f));
-  const __m512i wga = _mm512_set1_epi32(128 - f);
-  int i = HeadPixels(dst, n, 64);
-  if (i > 0) {
-    const __mmask16 m = Lanes16(i);
-    _mm512_mask_storeu_epi32(dst, m, Fade16(_mm512_maskz_loadu_epi32(m, old), _mm512_maskz_loadu_epi32(m, dst), wrb, wga));
-  }
-  for (; i + 32 <= n; i += 32) {
-    const __m512i r0 = Fade16(_mm512_loadu_si512(old + i), _mm512_load_si512(dst + i), wrb, wga);
-    const __m512i r1 = Fade16(_mm512_loadu_si512(old + i + 16), _mm512_load_si512(dst + i + 16), wrb, wga);
-    _mm512_store_si512(dst + i, r0);
-    _mm512_store_si512(dst + i + 16, r1);
-  }
-  for (; i + 16 <= n; i += 16)
-    _mm512_store_si512(dst + i, Fade16(_mm512_loadu_si512(old + i), _mm512_load_si512(dst + i), wrb, wga));
-  if (i < n) {
-    const __mmask16 m = Lanes16(n - i);
-    _mm512_mask_storeu_epi32(dst + i, m,
-                             Fade16(_mm512_maskz_loadu_epi32(m, old + i), _mm512_maskz_loadu_epi32(m, dst + i), wrb, wga));
-  }
+  PairRow16(dst, old, n, Fade16Op{_mm512_set1_epi16(static_cast<short>(128 - f)), _mm512_set1_epi32(128 - f)});
 }
 
 KOV_AVX512 void TintRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
