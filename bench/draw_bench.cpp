@@ -1,7 +1,7 @@
-// Blits, blends, flat rectangles and textured triangles on an 800 x 600 back buffer, each in ns
-// per pixel beside memcpy of the same bytes; and a frame of seven full-screen alpha layers. The
-// argument of the blending ones picks the pixel loops: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW (a
-// set the processor lacks is skipped).
+// Blits, blends, flat rectangles, gradients, mask blends, colour filters and textured triangles
+// on an 800 x 600 back buffer, each in ns per pixel beside memcpy of the same bytes; and a frame
+// of seven full-screen alpha layers. The argument of the blending ones picks the pixel loops: 0
+// plain, 1 SSE2, 2 AVX2, 3 AVX-512BW (a set the processor lacks is skipped).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -188,5 +188,35 @@ void BM_CrossFadeFrame(benchmark::State& state) {
   PerPixel(state);
 }
 BENCHMARK(BM_CrossFadeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A mask transition's frame: the saved picture through a mask of noise over the whole screen.
+void BM_MaskBlendFrame(benchmark::State& state) {
+  Screen s(state);
+  if (!s.usable) return;
+  const DecodedImage saved = Noise(true, 30), mask = Noise(false, 31);
+  std::uint32_t weights[256];
+  for (int i = 0; i < 256; ++i) weights[i] = i >= 253 ? 256u << 16 | 256u : i >= 4 ? static_cast<std::uint32_t>(i) : 0u;
+  const PixelLoops& loops = s.display.Loops();
+  for (auto _ : state) {
+    for (int y = 0; y < kH; ++y)
+      loops.maskBlendRow(s.display.Pixels() + y * kW, saved.pixels.data() + y * kW, mask.pixels.data() + y * kW, kW, weights);
+    benchmark::DoNotOptimize(s.display.Pixels());
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_MaskBlendFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A colour filter (sepia) over a full-screen picture.
+void BM_ColourFilter(benchmark::State& state) {
+  Screen s(state);
+  if (!s.usable) return;
+  CImage32 img = Picture(&s.display, false, 4);
+  for (auto _ : state) {
+    img.ApplyColorFilter(FILTER_SEPIA);
+    benchmark::DoNotOptimize(img.Pixels());
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_ColourFilter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,9 +50,15 @@ KOV_AVX2 inline void StoreMasked8(std::uint32_t* p, __m256i m, __m256i v) {
   _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v);
 }
 
-// d + floor((s - d) w / 128) in each 16-bit lane (s, d 0-255, w 0-128).
-KOV_AVX2 inline __m256i Towards(__m256i s, __m256i d, __m256i w) {
-  return _mm256_add_epi16(d, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), w), 7));
+// The change of each 16-bit lane towards s: floor((s - d) w / 128), signed.
+KOV_AVX2 inline __m256i Delta(__m256i s, __m256i d, __m256i w) {
+  return _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), w), 7);
+}
+
+// d plus the changes of its blue-red lanes (rb) and green-alpha lanes (ga), added to the whole
+// pixel: each channel's result lies in 0-255, so no carry crosses into the next byte.
+KOV_AVX2 inline __m256i AddChanges(__m256i d, __m256i rb, __m256i ga) {
+  return _mm256_add_epi16(_mm256_add_epi16(d, rb), _mm256_slli_epi16(ga, 8));
 }
 
 // The alpha blend of eight pixels; f8 is the opacity factor times 256 in every 16-bit lane.
@@ -64,31 +70,42 @@ KOV_AVX2 inline __m256i Blend8(__m256i s, __m256i d, __m256i f8) {
   const __m256i a = _mm256_shuffle_epi8(s, alphaTwice);
   // w = (alpha x f) >> 8, and 0 (no change) where the alpha is below 4.
   const __m256i w = _mm256_and_si256(_mm256_mulhi_epu16(a, f8), _mm256_cmpgt_epi16(a, _mm256_set1_epi16(3)));
-  const __m256i rb = Towards(_mm256_and_si256(s, low), _mm256_and_si256(d, low), w);
+  const __m256i rb = Delta(_mm256_and_si256(s, low), _mm256_and_si256(d, low), w);
   const __m256i sga = _mm256_srli_epi16(_mm256_or_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u))), 8);
-  const __m256i ga = Towards(sga, _mm256_srli_epi16(d, 8), w);
-  return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+  const __m256i ga = Delta(sga, _mm256_srli_epi16(d, 8), w);
+  return AddChanges(d, rb, ga);
 }
 
-KOV_AVX2 void BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+// Walks dst and a second row beside it: a masked step up to dst's first 32-byte boundary, aligned
+// steps of 16 and 8 pixels, and a masked last step; op(second, dst) gives eight new pixels.
+template <typename Op>
+KOV_AVX2 inline void PairRow8(std::uint32_t* dst, const std::uint32_t* src, int n, const Op& op) {
   if (n <= 0) return;
-  const __m256i f8 = _mm256_set1_epi16(static_cast<short>(f << 8));
   int i = HeadPixels(dst, n, 32);
   if (i > 0) {
     const __m256i m = Lanes8(i);
-    StoreMasked8(dst, m, Blend8(LoadMasked8(src, m), LoadMasked8(dst, m), f8));
+    StoreMasked8(dst, m, op(LoadMasked8(src, m), LoadMasked8(dst, m)));
   }
   for (; i + 16 <= n; i += 16) {
-    const __m256i r0 = Blend8(Load8(src + i), LoadAligned8(dst + i), f8);
-    const __m256i r1 = Blend8(Load8(src + i + 8), LoadAligned8(dst + i + 8), f8);
+    const __m256i r0 = op(Load8(src + i), LoadAligned8(dst + i));
+    const __m256i r1 = op(Load8(src + i + 8), LoadAligned8(dst + i + 8));
     StoreAligned8(dst + i, r0);
     StoreAligned8(dst + i + 8, r1);
   }
-  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, Blend8(Load8(src + i), LoadAligned8(dst + i), f8));
+  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, op(Load8(src + i), LoadAligned8(dst + i)));
   if (i < n) {
     const __m256i m = Lanes8(n - i);
-    StoreMasked8(dst + i, m, Blend8(LoadMasked8(src + i, m), LoadMasked8(dst + i, m), f8));
+    StoreMasked8(dst + i, m, op(LoadMasked8(src + i, m), LoadMasked8(dst + i, m)));
   }
+}
+
+struct Blend8Op {
+  __m256i f8;
+  KOV_AVX2 __m256i operator()(__m256i s, __m256i d) const { return Blend8(s, d, f8); }
+};
+
+KOV_AVX2 void BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+  PairRow8(dst, src, n, Blend8Op{_mm256_set1_epi16(static_cast<short>(f << 8))});
 }
 
 KOV_AVX2 void FillRowAvx2(std::uint32_t* dst, int n, std::uint32_t colour, int d) {
@@ -112,31 +129,18 @@ KOV_AVX2 void FillRowAvx2(std::uint32_t* dst, int n, std::uint32_t colour, int d
 // lane.
 KOV_AVX2 inline __m256i Fade8(__m256i o, __m256i c, __m256i wrb, __m256i wga) {
   const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i rb = Towards(_mm256_and_si256(o, low), _mm256_and_si256(c, low), wrb);
-  const __m256i ga = Towards(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), wga);
-  return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+  const __m256i rb = Delta(_mm256_and_si256(o, low), _mm256_and_si256(c, low), wrb);
+  const __m256i ga = Delta(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), wga);
+  return AddChanges(c, rb, ga);
 }
 
+struct Fade8Op {
+  __m256i wrb, wga;
+  KOV_AVX2 __m256i operator()(__m256i o, __m256i c) const { return Fade8(o, c, wrb, wga); }
+};
+
 KOV_AVX2 void CrossFadeRowAvx2(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
-  if (n <= 0) return;
-  const __m256i wrb = _mm256_set1_epi16(static_cast<short>(128 - f));
-  const __m256i wga = _mm256_set1_epi32(128 - f);
-  int i = HeadPixels(dst, n, 32);
-  if (i > 0) {
-    const __m256i m = Lanes8(i);
-    StoreMasked8(dst, m, Fade8(LoadMasked8(old, m), LoadMasked8(dst, m), wrb, wga));
-  }
-  for (; i + 16 <= n; i += 16) {
-    const __m256i r0 = Fade8(Load8(old + i), LoadAligned8(dst + i), wrb, wga);
-    const __m256i r1 = Fade8(Load8(old + i + 8), LoadAligned8(dst + i + 8), wrb, wga);
-    StoreAligned8(dst + i, r0);
-    StoreAligned8(dst + i + 8, r1);
-  }
-  for (; i + 8 <= n; i += 8) StoreAligned8(dst + i, Fade8(Load8(old + i), LoadAligned8(dst + i), wrb, wga));
-  if (i < n) {
-    const __m256i m = Lanes8(n - i);
-    StoreMasked8(dst + i, m, Fade8(LoadMasked8(old + i, m), LoadMasked8(dst + i, m), wrb, wga));
-  }
+  PairRow8(dst, old, n, Fade8Op{_mm256_set1_epi16(static_cast<short>(128 - f)), _mm256_set1_epi32(128 - f)});
 }
 
 KOV_AVX2 void TintRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
@@ -268,9 +272,18 @@ KOV_AVX2 void ColourMatrixRowAvx2(std::uint32_t* p, int n, const std::int16_t m[
 
 KOV_AVX512 inline __mmask16 Lanes16(int count) { return static_cast<__mmask16>((1u << count) - 1); }
 
-KOV_AVX512 inline __m512i Towards(__m512i s, __m512i d, __m512i w) {
-  return _mm512_add_epi16(d, _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(s, d), w), 7));
+KOV_AVX512 inline __m512i Delta(__m512i s, __m512i d, __m512i w) {
+  return _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(s, d), w), 7);
 }
+
+// As AddChanges above; the green-alpha change is taken as the high byte of twice the product
+// (floor(x / 128) in bits 8-15), added byte by byte into the pixel's green and alpha bytes.
+KOV_AVX512 inline __m512i AddChanges(__m512i d, __m512i rb, __m512i gaProduct) {
+  const __m512i t = _mm512_add_epi16(d, rb);
+  return _mm512_mask_add_epi8(t, 0xAAAAAAAAAAAAAAAAull, t, _mm512_add_epi16(gaProduct, gaProduct));
+}
+
+KOV_AVX512 inline __m512i Product(__m512i s, __m512i d, __m512i w) { return _mm512_mullo_epi16(_mm512_sub_epi16(s, d), w); }
 
 KOV_AVX512 inline __m512i Blend16(__m512i s, __m512i d, __m512i f8) {
   const __m512i low = _mm512_set1_epi32(0x00FF00FF);
@@ -278,33 +291,41 @@ KOV_AVX512 inline __m512i Blend16(__m512i s, __m512i d, __m512i f8) {
       _mm_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128));
   const __m512i a = _mm512_shuffle_epi8(s, alphaTwice);
   const __m512i w = _mm512_maskz_mulhi_epu16(_mm512_cmpgt_epu16_mask(a, _mm512_set1_epi16(3)), a, f8);
-  const __m512i rb = Towards(_mm512_and_si512(s, low), _mm512_and_si512(d, low), w);
+  const __m512i rb = Delta(_mm512_and_si512(s, low), _mm512_and_si512(d, low), w);
   // Green from the pixel, 255 in the alpha lanes: one shift that keeps the other lanes' value.
   const __m512i sga = _mm512_mask_srli_epi16(_mm512_set1_epi32(0x00FF0000), 0x55555555u, s, 8);
-  const __m512i ga = Towards(sga, _mm512_srli_epi16(d, 8), w);
-  return _mm512_or_si512(rb, _mm512_slli_epi16(ga, 8));
+  return AddChanges(d, rb, Product(sga, _mm512_srli_epi16(d, 8), w));
 }
 
-KOV_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+// As PairRow8 with 64-byte lines and steps of 32 and 16 pixels.
+template <typename Op>
+KOV_AVX512 inline void PairRow16(std::uint32_t* dst, const std::uint32_t* src, int n, const Op& op) {
   if (n <= 0) return;
-  const __m512i f8 = _mm512_set1_epi16(static_cast<short>(f << 8));
   int i = HeadPixels(dst, n, 64);
   if (i > 0) {
     const __mmask16 m = Lanes16(i);
-    _mm512_mask_storeu_epi32(dst, m, Blend16(_mm512_maskz_loadu_epi32(m, src), _mm512_maskz_loadu_epi32(m, dst), f8));
+    _mm512_mask_storeu_epi32(dst, m, op(_mm512_maskz_loadu_epi32(m, src), _mm512_maskz_loadu_epi32(m, dst)));
   }
   for (; i + 32 <= n; i += 32) {
-    const __m512i r0 = Blend16(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i), f8);
-    const __m512i r1 = Blend16(_mm512_loadu_si512(src + i + 16), _mm512_load_si512(dst + i + 16), f8);
+    const __m512i r0 = op(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i));
+    const __m512i r1 = op(_mm512_loadu_si512(src + i + 16), _mm512_load_si512(dst + i + 16));
     _mm512_store_si512(dst + i, r0);
     _mm512_store_si512(dst + i + 16, r1);
   }
-  for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, Blend16(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i), f8));
+  for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, op(_mm512_loadu_si512(src + i), _mm512_load_si512(dst + i)));
   if (i < n) {
     const __mmask16 m = Lanes16(n - i);
-    _mm512_mask_storeu_epi32(dst + i, m,
-                             Blend16(_mm512_maskz_loadu_epi32(m, src + i), _mm512_maskz_loadu_epi32(m, dst + i), f8));
+    _mm512_mask_storeu_epi32(dst + i, m, op(_mm512_maskz_loadu_epi32(m, src + i), _mm512_maskz_loadu_epi32(m, dst + i)));
   }
+}
+
+struct Blend16Op {
+  __m512i f8;
+  KOV_AVX512 __m512i operator()(__m512i s, __m512i d) const { return Blend16(s, d, f8); }
+};
+
+KOV_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, int f) {
+  PairRow16(dst, src, n, Blend16Op{_mm512_set1_epi16(static_cast<short>(f << 8))});
 }
 
 KOV_AVX512 void FillRowAvx512(std::uint32_t* dst, int n, std::uint32_t colour, int d) {
@@ -324,33 +345,17 @@ KOV_AVX512 void FillRowAvx512(std::uint32_t* dst, int n, std::uint32_t colour, i
 
 KOV_AVX512 inline __m512i Fade16(__m512i o, __m512i c, __m512i wrb, __m512i wga) {
   const __m512i low = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i rb = Towards(_mm512_and_si512(o, low), _mm512_and_si512(c, low), wrb);
-  const __m512i ga = Towards(_mm512_srli_epi16(o, 8), _mm512_srli_epi16(c, 8), wga);
-  return _mm512_or_si512(rb, _mm512_slli_epi16(ga, 8));
+  const __m512i rb = Delta(_mm512_and_si512(o, low), _mm512_and_si512(c, low), wrb);
+  return AddChanges(c, rb, Product(_mm512_srli_epi16(o, 8), _mm512_srli_epi16(c, 8), wga));
 }
 
+struct Fade16Op {
+  __m512i wrb, wga;
+  KOV_AVX512 __m512i operator()(__m512i o, __m512i c) const { return Fade16(o, c, wrb, wga); }
+};
+
 KOV_AVX512 void CrossFadeRowAvx512(std::uint32_t* dst, const std::uint32_t* old, int n, int f) {
-  if (n <= 0) return;
-  const __m512i wrb = _mm512_set1_epi16(static_cast<short>(128 - f));
-  const __m512i wga = _mm512_set1_epi32(128 - f);
-  int i = HeadPixels(dst, n, 64);
-  if (i > 0) {
-    const __mmask16 m = Lanes16(i);
-    _mm512_mask_storeu_epi32(dst, m, Fade16(_mm512_maskz_loadu_epi32(m, old), _mm512_maskz_loadu_epi32(m, dst), wrb, wga));
-  }
-  for (; i + 32 <= n; i += 32) {
-    const __m512i r0 = Fade16(_mm512_loadu_si512(old + i), _mm512_load_si512(dst + i), wrb, wga);
-    const __m512i r1 = Fade16(_mm512_loadu_si512(old + i + 16), _mm512_load_si512(dst + i + 16), wrb, wga);
-    _mm512_store_si512(dst + i, r0);
-    _mm512_store_si512(dst + i + 16, r1);
-  }
-  for (; i + 16 <= n; i += 16)
-    _mm512_store_si512(dst + i, Fade16(_mm512_loadu_si512(old + i), _mm512_load_si512(dst + i), wrb, wga));
-  if (i < n) {
-    const __mmask16 m = Lanes16(n - i);
-    _mm512_mask_storeu_epi32(dst + i, m,
-                             Fade16(_mm512_maskz_loadu_epi32(m, old + i), _mm512_maskz_loadu_epi32(m, dst + i), wrb, wga));
-  }
+  PairRow16(dst, old, n, Fade16Op{_mm512_set1_epi16(static_cast<short>(128 - f)), _mm512_set1_epi32(128 - f)});
 }
 
 KOV_AVX512 void TintRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]) {
