@@ -133,8 +133,10 @@ void RunEffect(benchmark::State& state, int place = -1) {
   s.game.UpdateWait(50, 0, 0);
   s.Frame();
   for (auto _ : state) s.Frame();
-  state.SetLabel(std::string(place == -1 ? "7-layer frame, " : "background, ") + set->name + ", effect " +
-                 std::to_string(effect) + (place == -1 ? std::string(", ") + Before(effect) : std::string()));
+  std::string label = std::string(place == -1 ? "7-layer frame, " : "background, ") + set->name + ", effect " +
+                      std::to_string(effect);
+  if (place == -1 && *Before(effect)) label += std::string(", ") + Before(effect);
+  state.SetLabel(label);
 }
 
 // The game's own sets: AVX2 (the goal's figure) and AVX-512BW where the processor has them.

@@ -46,17 +46,94 @@ void TexturedTriangle(CImage32* image, TexVertex a, TexVertex b, TexVertex c, st
   image->DrawTexturedTriangle(a, b, c, argb, 0);
 }
 
-// A grid of columns x rows textured vertices drawn as two triangles per cell.
-void TexturedGrid(CImage32* image, const std::vector<TexVertex>& v, int columns, int rows, std::uint32_t argb) {
-  for (int j = 0; j + 1 < rows; ++j)
+// The mesh's grid drawn as two triangles per cell, row by row; flat cells are skipped.
+void DrawTexturedCells(CImage32* image, const ScreenEffectState::Mesh& mesh, std::uint32_t argb) {
+  const int columns = mesh.columns;
+  auto at = [&](int i, int j) -> const TexVertex& { return mesh.vertices[static_cast<std::size_t>(j) * columns + i]; };
+  auto flat = [&](int i, int j) { return !mesh.flat.empty() && mesh.flat[static_cast<std::size_t>(j) * (columns - 1) + i]; };
+  for (int j = 0; j + 1 < mesh.rows; ++j)
     for (int i = 0; i + 1 < columns; ++i) {
-      const TexVertex& a = v[static_cast<std::size_t>(j) * columns + i];
-      const TexVertex& b = v[static_cast<std::size_t>(j) * columns + i + 1];
-      const TexVertex& c = v[static_cast<std::size_t>(j + 1) * columns + i + 1];
-      const TexVertex& d = v[static_cast<std::size_t>(j + 1) * columns + i];
+      if (flat(i, j)) continue;
+      const TexVertex &a = at(i, j), &b = at(i + 1, j), &c = at(i + 1, j + 1), &d = at(i, j + 1);
       TexturedTriangle(image, a, b, c, argb);
       TexturedTriangle(image, a, c, d, argb);
     }
+}
+
+// The vertex grid of a distortion of the picture drawn into (X0, Y0)-(X1, Y1) from the source
+// rectangle: raster 2 x 33, haze 9 x 9, rotation 2 x 2, warp 33 x 33 with its flat cells.
+void BuildDistortionMesh(ScreenEffectState::Mesh* mesh, int effect, double f, int level, double t, double W, double H,
+                         double X0, double Y0, double X1, double Y1, int srcX0, int srcY0, int srcX1, int srcY1) {
+  std::vector<TexVertex>& v = mesh->vertices;
+  v.clear();
+  mesh->flat.clear();
+  switch (effect) {
+    case EFFECT_RASTER: {
+      for (int i = 0; i <= 32; ++i) {
+        const double y = (i * Y1 + (32 - i) * Y0) / 32, sv = (i * static_cast<double>(srcY1) + (32 - i) * static_cast<double>(srcY0)) / 32;
+        const double dx = std::sin((t + 4 * y) * kPi / H) * (2 << level) * f;
+        v.push_back({static_cast<float>(X0 + dx), static_cast<float>(y), static_cast<float>(srcX0), static_cast<float>(sv)});
+        v.push_back({static_cast<float>(X1 + dx), static_cast<float>(y), static_cast<float>(srcX1), static_cast<float>(sv)});
+      }
+      mesh->columns = 2, mesh->rows = 33;
+      return;
+    }
+    case EFFECT_HAZE: {
+      const double A = (1 << level) * f;
+      for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 8; ++i) {
+          double x = (i * X1 + (8 - i) * X0) / 8, y = (j * Y1 + (8 - j) * Y0) / 8;
+          const double u = (i * static_cast<double>(srcX1) + (8 - i) * static_cast<double>(srcX0)) / 8, sv = (j * static_cast<double>(srcY1) + (8 - j) * static_cast<double>(srcY0)) / 8;
+          const double gx = x, gy = y;
+          if (i > 0 && i < 8) x += std::sin((2 * gy + t) * kPi / H) * A;
+          if (j > 0 && j < 8) y += std::sin((2 * gx + t) * kPi / H) * A;
+          v.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(u), static_cast<float>(sv)});
+        }
+      mesh->columns = 9, mesh->rows = 9;
+      return;
+    }
+    case EFFECT_ROTATE_LEFT:
+    case EFFECT_ROTATE_RIGHT: {
+      const double angle = (effect == EFFECT_ROTATE_LEFT ? -1 : 1) * (1 << level) * f * kPi / 4;
+      const double c = std::cos(angle), sn = std::sin(angle), cx = W / 2, cy = H / 2;
+      auto turn = [&](double x, double y, int u, int sv) {
+        const double dx = x - cx, dy = y - cy;
+        return TexVertex{static_cast<float>(dx * c - dy * sn + cx), static_cast<float>(dy * c + dx * sn + cy),
+                         static_cast<float>(u), static_cast<float>(sv)};
+      };
+      v = {turn(X0, Y0, srcX0, srcY0), turn(X1, Y0, srcX1, srcY0), turn(X0, Y1, srcX0, srcY1), turn(X1, Y1, srcX1, srcY1)};
+      mesh->columns = 2, mesh->rows = 2;
+      return;
+    }
+    default: {  // the warps
+      const double sign = effect == EFFECT_WARP_LEFT ? -1 : 1;
+      const double cx = W / 2, cy = H / 2;
+      const double lx = std::min(X0, X1), hx = std::max(X0, X1), ly = std::min(Y0, Y1), hy = std::max(Y0, Y1);
+      v.resize(33 * 33);
+      double gx[33], gy[33];
+      for (int i = 0; i <= 32; ++i) {
+        gx[i] = std::clamp(std::floor(i * W / 32), lx, hx);
+        gy[i] = std::clamp(std::floor(i * H / 32), ly, hy);
+      }
+      for (int j = 0; j <= 32; ++j)
+        for (int i = 0; i <= 32; ++i) {
+          const double x = gx[i], y = gy[j];
+          const double u = X1 != X0 ? srcX0 + (x - X0) * (srcX1 - srcX0) / (X1 - X0) : srcX0;
+          const double sv = Y1 != Y0 ? srcY0 + (y - Y0) * (srcY1 - srcY0) / (Y1 - Y0) : srcY0;
+          // In double: at 800 x 600 the product x y (W - x) (H - y) leaves 32 bits.
+          const double angle = sign * (4 << level) * f * kPi * x * y * (W - x) * (H - y) / (W * W * H * H);
+          const double c = std::cos(angle), sn = std::sin(angle), dx = x - cx, dy = y - cy;
+          v[static_cast<std::size_t>(j) * 33 + i] = {static_cast<float>(dx * c - dy * sn + cx), static_cast<float>(dy * c + dx * sn + cy),
+                                                     static_cast<float>(u), static_cast<float>(sv)};
+        }
+      // Cells squeezed flat by the clamp are skipped.
+      mesh->flat.resize(32 * 32);
+      for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i) mesh->flat[static_cast<std::size_t>(j) * 32 + i] = gx[i] == gx[i + 1] || gy[j] == gy[j + 1];
+      mesh->columns = 33, mesh->rows = 33;
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -532,34 +609,6 @@ bool CGame::DistortLayerImage(CImage32* image, int layer, float* x0, float* y0, 
   const double t = static_cast<double>(clock_.previousTick);
   const double X0 = *x0, Y0 = *y0, X1 = *x1, Y1 = *y1;
   switch (s.effect) {
-    case EFFECT_RASTER: {
-      std::vector<TexVertex> v;
-      v.reserve(66);
-      for (int i = 0; i <= 32; ++i) {
-        const double y = (i * Y1 + (32 - i) * Y0) / 32, sv = (i * static_cast<double>(srcY1) + (32 - i) * static_cast<double>(srcY0)) / 32;
-        const double dx = std::sin((t + 4 * y) * kPi / H) * (2 << level) * f;
-        v.push_back({static_cast<float>(X0 + dx), static_cast<float>(y), static_cast<float>(srcX0), static_cast<float>(sv)});
-        v.push_back({static_cast<float>(X1 + dx), static_cast<float>(y), static_cast<float>(srcX1), static_cast<float>(sv)});
-      }
-      TexturedGrid(image, v, 2, 33, argb);
-      return true;
-    }
-    case EFFECT_HAZE: {
-      const double A = (1 << level) * f;
-      std::vector<TexVertex> v;
-      v.reserve(81);
-      for (int j = 0; j <= 8; ++j)
-        for (int i = 0; i <= 8; ++i) {
-          double x = (i * X1 + (8 - i) * X0) / 8, y = (j * Y1 + (8 - j) * Y0) / 8;
-          const double u = (i * static_cast<double>(srcX1) + (8 - i) * static_cast<double>(srcX0)) / 8, sv = (j * static_cast<double>(srcY1) + (8 - j) * static_cast<double>(srcY0)) / 8;
-          const double gx = x, gy = y;
-          if (i > 0 && i < 8) x += std::sin((2 * gy + t) * kPi / H) * A;
-          if (j > 0 && j < 8) y += std::sin((2 * gx + t) * kPi / H) * A;
-          v.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(u), static_cast<float>(sv)});
-        }
-      TexturedGrid(image, v, 9, 9, argb);
-      return true;
-    }
     case EFFECT_VIBRATION_HORZ:
     case EFFECT_VIBRATION_VERT: {
       const double d = std::sin(std::trunc(t / 10)) * (2 << level) * f;
@@ -574,55 +623,20 @@ bool CGame::DistortLayerImage(CImage32* image, int layer, float* x0, float* y0, 
       *y0 = static_cast<float>(Y0 + dy), *y1 = static_cast<float>(Y1 + dy);
       return false;
     }
-    case EFFECT_ROTATE_LEFT:
-    case EFFECT_ROTATE_RIGHT: {
-      const double angle = (s.effect == EFFECT_ROTATE_LEFT ? -1 : 1) * (1 << level) * f * kPi / 4;
-      const double c = std::cos(angle), sn = std::sin(angle), cx = W / 2, cy = H / 2;
-      auto turn = [&](double x, double y, int u, int v) {
-        const double dx = x - cx, dy = y - cy;
-        return TexVertex{static_cast<float>(dx * c - dy * sn + cx), static_cast<float>(dy * c + dx * sn + cy),
-                         static_cast<float>(u), static_cast<float>(v)};
-      };
-      const std::vector<TexVertex> v = {turn(X0, Y0, srcX0, srcY0), turn(X1, Y0, srcX1, srcY0),
-                                        turn(X0, Y1, srcX0, srcY1), turn(X1, Y1, srcX1, srcY1)};
-      TexturedGrid(image, v, 2, 2, argb);
-      return true;
-    }
-    default: {  // the warps
-      const double sign = s.effect == EFFECT_WARP_LEFT ? -1 : 1;
-      const double cx = W / 2, cy = H / 2;
-      const double lx = std::min(X0, X1), hx = std::max(X0, X1), ly = std::min(Y0, Y1), hy = std::max(Y0, Y1);
-      std::vector<TexVertex> v(33 * 33);
-      std::vector<double> gx(33), gy(33);
-      for (int i = 0; i <= 32; ++i) {
-        gx[static_cast<std::size_t>(i)] = std::clamp(std::floor(i * W / 32), lx, hx);
-        gy[static_cast<std::size_t>(i)] = std::clamp(std::floor(i * H / 32), ly, hy);
-      }
-      for (int j = 0; j <= 32; ++j)
-        for (int i = 0; i <= 32; ++i) {
-          const double x = gx[static_cast<std::size_t>(i)], y = gy[static_cast<std::size_t>(j)];
-          const double u = X1 != X0 ? srcX0 + (x - X0) * (srcX1 - srcX0) / (X1 - X0) : srcX0;
-          const double sv = Y1 != Y0 ? srcY0 + (y - Y0) * (srcY1 - srcY0) / (Y1 - Y0) : srcY0;
-          // In double: at 800 x 600 the product x y (W - x) (H - y) leaves 32 bits.
-          const double angle = sign * (4 << level) * f * kPi * x * y * (W - x) * (H - y) / (W * W * H * H);
-          const double c = std::cos(angle), sn = std::sin(angle), dx = x - cx, dy = y - cy;
-          v[static_cast<std::size_t>(j) * 33 + i] = {static_cast<float>(dx * c - dy * sn + cx), static_cast<float>(dy * c + dx * sn + cy),
-                                                     static_cast<float>(u), static_cast<float>(sv)};
-        }
-      for (int j = 0; j < 32; ++j)
-        for (int i = 0; i < 32; ++i) {
-          // Cells squeezed flat by the clamp are skipped.
-          if (gx[static_cast<std::size_t>(i)] == gx[static_cast<std::size_t>(i) + 1] ||
-              gy[static_cast<std::size_t>(j)] == gy[static_cast<std::size_t>(j) + 1])
-            continue;
-          const TexVertex& a = v[static_cast<std::size_t>(j) * 33 + i];
-          const TexVertex& b = v[static_cast<std::size_t>(j) * 33 + i + 1];
-          const TexVertex& c = v[static_cast<std::size_t>(j + 1) * 33 + i + 1];
-          const TexVertex& d = v[static_cast<std::size_t>(j + 1) * 33 + i];
-          TexturedTriangle(image, a, b, c, argb);
-          TexturedTriangle(image, a, c, d, argb);
-        }
-      return true;
-    }
+    default:
+      break;
   }
+  // The grids depend on nothing but these: the layers of one frame that share their rectangles
+  // share the grid.
+  ScreenEffectState::Mesh& mesh = render_.screen.mesh;
+  std::vector<double> key = {static_cast<double>(s.effect), f, static_cast<double>(level), t, W, H, X0, Y0, X1, Y1,
+                             static_cast<double>(srcX0), static_cast<double>(srcY0), static_cast<double>(srcX1),
+                             static_cast<double>(srcY1)};
+  if (key != mesh.key) {
+    mesh.key = std::move(key);
+    BuildDistortionMesh(&mesh, s.effect, f, level, t, W, H, X0, Y0, X1, Y1, srcX0, srcY0, srcX1, srcY1);
+  }
+  DrawTexturedCells(image, mesh, argb);
+  return true;
 }
+

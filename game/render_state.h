@@ -68,6 +68,15 @@ struct ScreenEffectState {
   std::uint64_t captureUpdate = 0;  // the update whose frame produced 'next'
   std::vector<ParticleRecord> particles;
   std::unique_ptr<CImage32> particleImage;  // the flake or the petal sheet
+  // The distortion's grid of textured vertices for the last layer picture drawn, kept for the
+  // next one with the same rectangles at the same moment (a frame of full-screen layers builds it
+  // once); cells squeezed flat are marked to be skipped.
+  struct Mesh {
+    std::vector<double> key;
+    std::vector<TexVertex> vertices;
+    std::vector<bool> flat;
+    int columns = 0, rows = 0;
+  } mesh;
 };
 
 struct RenderState {

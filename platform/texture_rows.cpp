@@ -129,6 +129,8 @@ KOV_AVX2 void InsideAvx2(std::uint32_t* dst, int n, const TexturedRow& r) {
   const __m256i factor = _mm256_set1_epi32(r.f);
   const __m256i tint = _mm256_set1_epi64x(TintLanes(r));
   const __m256i width = _mm256_set1_epi32(r.width);
+  const __m256i seven = _mm256_set1_epi32(7);
+  const int total = r.width * r.height;
   const __m256i ustep8 = _mm256_set1_epi32(static_cast<int>(r.ustep * 8)), vstep8 = _mm256_set1_epi32(static_cast<int>(r.vstep * 8));
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.u)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(r.ustep))));
   __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.v)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(r.vstep))));
@@ -144,9 +146,22 @@ KOV_AVX2 void InsideAvx2(std::uint32_t* dst, int n, const TexturedRow& r) {
       s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i))
                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(run + i), live);
     } else {
-      const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), width), _mm256_srai_epi32(u, 16));
-      const int* base = reinterpret_cast<const int*>(r.texels);
-      s = whole ? _mm256_i32gather_epi32(base, index, 4) : _mm256_mask_i32gather_epi32(zero, base, index, live, 4);
+      const __m256i tu = _mm256_srai_epi32(u, 16), tv = _mm256_srai_epi32(v, 16);
+      const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(tv, width), tu);
+      // Texels of one picture row within eight of the first (a picture drawn near its own size):
+      // one load and a shuffle in place of the gather.
+      const __m256i first = _mm256_permutevar8x32_epi32(index, zero);
+      const __m256i offset = _mm256_sub_epi32(index, first);
+      const __m256i near = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_permutevar8x32_epi32(tv, zero), tv),
+                                            _mm256_cmpeq_epi32(_mm256_min_epu32(offset, seven), offset));
+      const int start = _mm256_cvtsi256_si32(index);
+      if (_mm256_testc_si256(near, live) && start <= total - 8) {
+        s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.texels + start)), offset);
+        if (!whole) s = _mm256_and_si256(s, live);
+      } else {
+        const int* base = reinterpret_cast<const int*>(r.texels);
+        s = whole ? _mm256_i32gather_epi32(base, index, 4) : _mm256_mask_i32gather_epi32(zero, base, index, live, 4);
+      }
       u = _mm256_add_epi32(u, ustep8);
       v = _mm256_add_epi32(v, vstep8);
     }
@@ -183,6 +198,8 @@ KOV_AVX512 void InsideAvx512(std::uint32_t* dst, int n, const TexturedRow& r) {
   const __m512i factor = _mm512_set1_epi32(r.f);
   const __m512i tint = _mm512_set1_epi64(TintLanes(r));
   const __m512i width = _mm512_set1_epi32(r.width);
+  const __m512i fifteen = _mm512_set1_epi32(15);
+  const int total = r.width * r.height;
   const __m512i ustep16 = _mm512_set1_epi32(static_cast<int>(r.ustep * 16)), vstep16 = _mm512_set1_epi32(static_cast<int>(r.vstep * 16));
   __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(r.u)), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(r.ustep))));
   __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(r.v)), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(r.vstep))));
@@ -196,8 +213,19 @@ KOV_AVX512 void InsideAvx512(std::uint32_t* dst, int n, const TexturedRow& r) {
     if (Contiguous) {
       s = _mm512_maskz_loadu_epi32(live, run + i);
     } else {
-      const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(v, 16), width), _mm512_srai_epi32(u, 16));
-      s = _mm512_mask_i32gather_epi32(zero, live, index, r.texels, 4);
+      const __m512i tu = _mm512_srai_epi32(u, 16), tv = _mm512_srai_epi32(v, 16);
+      const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(tv, width), tu);
+      // Texels of one picture row within sixteen of the first: one load and a shuffle in place of
+      // the gather.
+      const __m512i first = _mm512_permutexvar_epi32(zero, index);
+      const __m512i offset = _mm512_sub_epi32(index, first);
+      const __mmask16 near = _mm512_cmpeq_epi32_mask(_mm512_permutexvar_epi32(zero, tv), tv) &
+                             _mm512_cmple_epu32_mask(offset, fifteen);
+      const int start = _mm_cvtsi128_si32(_mm512_castsi512_si128(index));
+      if ((near & live) == live && start <= total - 16)
+        s = _mm512_maskz_permutexvar_epi32(live, offset, _mm512_loadu_si512(r.texels + start));
+      else
+        s = _mm512_mask_i32gather_epi32(zero, live, index, r.texels, 4);
       u = _mm512_add_epi32(u, ustep16);
       v = _mm512_add_epi32(v, vstep16);
     }

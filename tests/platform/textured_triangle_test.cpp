@@ -41,7 +41,8 @@ TEST(TexturedRowTest, EverySetMatchesTheReferenceOnRandomRows) {
   std::mt19937 rng(17);
   const auto sets = TextureSets();
   // Start coordinates and steps of each kind: inside, leaving the picture either way, one texel
-  // per pixel (read without a gather), steady, backwards, and wrapping past 32 bits.
+  // per pixel (read without a gather), near one, steady, drifting, backwards, and wrapping past
+  // 32 bits.
   const auto coordinate = [&](int size) -> std::uint32_t {
     switch (rng() % 5) {
       case 0: return static_cast<std::uint32_t>(static_cast<std::int32_t>(rng() % (size * 2 + 4) - size - 2) * 65536 + rng() % 65536);
@@ -51,11 +52,13 @@ TEST(TexturedRowTest, EverySetMatchesTheReferenceOnRandomRows) {
     }
   };
   const auto step = [&]() -> std::uint32_t {
-    switch (rng() % 6) {
+    switch (rng() % 8) {
       case 0: return 0;
       case 1: return 65536;
       case 2: return static_cast<std::uint32_t>(-65536);
       case 3: return 0x40000000u + rng() % 65536;  // large enough to wrap within a row
+      case 4: return 65536 + rng() % 400 - 200;      // near the picture's own size (shuffled, not gathered)
+      case 5: return rng() % 4000 - 2000;            // a slow drift
       default: return static_cast<std::uint32_t>(static_cast<std::int32_t>(rng() % 200000) - 100000);
     }
   };
