@@ -5,50 +5,80 @@
 #include "platform/paths.h"
 #include "script/layer_names.h"
 
-namespace attr {
-
-const std::string* Find(const AttributeMap& a, const std::string& key) {
-  auto it = a.find(key);
-  return it == a.end() ? nullptr : &it->second;
+std::size_t AttributeMap::IndexOf(std::string_view key) const {
+  if (count_ > kListedKeys) {
+    auto it = index_.find(std::string(key));
+    return it == index_.end() ? count_ : it->second;
+  }
+  for (std::size_t i = 0; i < count_; ++i)
+    if (SameWord(entries_[i].first, key)) return i;
+  return count_;
 }
 
-std::string Text(const AttributeMap& a, const std::string& key, const std::string& def) {
+void AttributeMap::Set(std::string_view key, std::string_view value) {
+  std::string k(key), v(value);
+  Take(k, v);
+}
+
+void AttributeMap::Take(std::string& key, std::string& value) {
+  const std::size_t found = IndexOf(key);
+  if (found < count_) {
+    entries_[found].second.swap(value);
+    return;
+  }
+  if (count_ == entries_.size()) entries_.emplace_back();
+  Entry& e = entries_[count_++];
+  e.first.swap(key);
+  e.second.swap(value);
+  if (count_ <= kListedKeys) return;
+  if (index_.empty())
+    for (std::size_t i = 0; i + 1 < count_; ++i) index_.emplace(entries_[i].first, i);
+  index_.emplace(e.first, count_ - 1);
+}
+
+namespace attr {
+
+std::string Text(const AttributeMap& a, std::string_view key, const std::string& def) {
   const std::string* v = Find(a, key);
   return v ? *v : def;
 }
 
-std::string Path(const AttributeMap& a, const std::string& key) {
+std::string Path(const AttributeMap& a, std::string_view key) {
   const std::string* v = Find(a, key);
   return v && !v->empty() ? ResolvePath(*v) : std::string();
 }
 
-int Flag(const AttributeMap& a, const std::string& key, int def, const char* word) {
+int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word) {
   const std::string* v = Find(a, key);
-  return v ? (*v == word ? 1 : 0) : def;
+  return v ? (SameWord(*v, word) ? 1 : 0) : def;
 }
 
-int Integer(const AttributeMap& a, const std::string& key, int def) {
+int Integer(const AttributeMap& a, std::string_view key, int def) {
   const std::string* v = Find(a, key);
   return v ? AtoiLike(*v) : def;
 }
 
-int Layer(const AttributeMap& a, const std::string& key, int def) {
+int Layer(const AttributeMap& a, std::string_view key, int def) {
   const std::string* v = Find(a, key);
   if (v) ParseLayerName(*v, def);
   return def;
 }
 
-int Hex(const AttributeMap& a, const std::string& key, int def) {
+int Hex(const AttributeMap& a, std::string_view key, int def) {
   const std::string* v = Find(a, key);
   return v ? ParseHex(*v) : def;
 }
 
-int Name(const AttributeMap& a, const std::string& key, std::span<const char* const> names, int def) {
+int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def) {
   const std::string* v = Find(a, key);
   if (!v) return def;
   int result = def;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (*v == names[i]) result = static_cast<int>(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The value against a C string, stopping at the first byte that differs.
+    std::size_t j = 0;
+    while (j < v->size() && names[i][j] != '\0' && names[i][j] == (*v)[j]) ++j;
+    if (j == v->size() && names[i][j] == '\0') result = static_cast<int>(i);
+  }
   return result;
 }
 

@@ -1,32 +1,82 @@
-// The attribute map of a script tag and the ways the tags read their values: paths resolved
-// against the base folder, flags, integers, layers, hex colours and names from fixed tables.
-// Keys and words are compared exactly (case-sensitive); an absent key keeps the default.
+// The attributes of a script tag and the ways the tags read their values: paths resolved against
+// the base folder, flags, integers, layers, hex colours and names from fixed tables. Keys and
+// words are compared exactly (case-sensitive); an absent key keeps the default.
 #pragma once
 
-#include <map>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
-using AttributeMap = std::map<std::string, std::string>;
+// Whether two words are equal, byte for byte. Tag names, keys and words are a few bytes long, so
+// the bytes are compared in place rather than through a library call.
+inline bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The attributes of one tag, key to value. A tag holds a handful, so they sit in a flat list
+// searched in order; a key set again keeps its place and takes the later value. Clear keeps the
+// entries' buffers, so a reader that fills one map tag after tag stops allocating once warm. A
+// tag with very many keys (only damaged or hostile scripts) gets a hash index beside the list,
+// so that filling it stays linear.
+class AttributeMap {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+
+  AttributeMap() = default;
+  AttributeMap(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) Set(e.first, e.second);
+  }
+
+  // The value of key, or null when the key is absent.
+  const std::string* Find(std::string_view key) const {
+    const std::size_t i = IndexOf(key);
+    return i == count_ ? nullptr : &entries_[i].second;
+  }
+  void Set(std::string_view key, std::string_view value);
+  // Sets key to value as Set does, taking the texts by swapping them in: key and value are left
+  // holding other text (the buffers of an entry no longer in use).
+  void Take(std::string& key, std::string& value);
+  void Clear() {
+    count_ = 0;
+    if (!index_.empty()) index_.clear();
+  }
+  std::size_t Size() const { return count_; }
+
+ private:
+  static constexpr std::size_t kListedKeys = 16;  // beyond this many, the index finds keys
+  // The entry holding key, or count_.
+  std::size_t IndexOf(std::string_view key) const;
+
+  std::vector<Entry> entries_;  // the first count_ are in use
+  std::size_t count_ = 0;
+  std::unordered_map<std::string, std::size_t> index_;  // key to entry, once past kListedKeys
+};
 
 namespace attr {
 
 // The value of key, or null when the key is absent.
-const std::string* Find(const AttributeMap& a, const std::string& key);
+inline const std::string* Find(const AttributeMap& a, std::string_view key) { return a.Find(key); }
 // The value as written, or def when absent.
-std::string Text(const AttributeMap& a, const std::string& key, const std::string& def = {});
+std::string Text(const AttributeMap& a, std::string_view key, const std::string& def = {});
 // A file name resolved against the base folder; empty when absent or empty.
-std::string Path(const AttributeMap& a, const std::string& key);
+std::string Path(const AttributeMap& a, std::string_view key);
 // 1 when the value is exactly word ("ON" or "TRUE"), else 0; def when absent.
-int Flag(const AttributeMap& a, const std::string& key, int def, const char* word = "ON");
+int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word = "ON");
 // The engine's atoi of the value; def when absent.
-int Integer(const AttributeMap& a, const std::string& key, int def);
+int Integer(const AttributeMap& a, std::string_view key, int def);
 // A layer name ("BG", "PERSON<n>"); def when absent or not a layer name.
-int Layer(const AttributeMap& a, const std::string& key, int def);
+int Layer(const AttributeMap& a, std::string_view key, int def);
 // A hex value; def when absent.
-int Hex(const AttributeMap& a, const std::string& key, int def);
+int Hex(const AttributeMap& a, std::string_view key, int def);
 // The index of the last entry of names equal to the value; def when absent or not in the table.
-int Name(const AttributeMap& a, const std::string& key, std::span<const char* const> names, int def);
+int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def);
 
 }  // namespace attr
 

@@ -37,7 +37,7 @@ void ScriptDescription::Hex(const std::string& key, int value, bool isDefault) {
 
 ScriptDescription CCharacterElement::Describe() const {
   ScriptDescription d{"CHAR", {}};
-  d.Text("text", text_);
+  d.Text("text", GetText());
   return d;
 }
 
@@ -93,6 +93,13 @@ bool CContentLine::InsertElement(int index, std::unique_ptr<CScriptElement> elem
   index = std::clamp(index, 0, GetCount());
   elements_.insert(elements_.begin() + index, std::move(element));
   return true;
+}
+
+void CContentLine::AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements) {
+  elements_.reserve(elements_.size() + elements.size());
+  for (auto& e : elements)
+    if (e) elements_.push_back(std::move(e));
+  elements.clear();
 }
 
 void CContentLine::DeleteElement(int index) {

@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "script/attributes.h"
+#include "script/script_pool.h"
 
 class IScriptActions;
 
@@ -35,7 +37,7 @@ struct ScriptDescription {
 };
 
 // The base of everything in a content line.
-class CScriptElement {
+class CScriptElement : public script_pool::Pooled {
  public:
   CScriptElement() = default;
   virtual ~CScriptElement() = default;
@@ -61,17 +63,25 @@ class CScriptElement {
   int size_ = 100;
 };
 
-// One character of running text: one byte, or a two-byte CP932 pair.
-class CCharacterElement : public CScriptElement {
+// One character of running text: one byte, or a two-byte CP932 pair. A script makes one per
+// character, so the bytes are held in the element itself.
+class CCharacterElement final : public CScriptElement {
  public:
-  explicit CCharacterElement(std::string text) : text_(std::move(text)) {}
+  // text is one character: its first two bytes are kept.
+  explicit CCharacterElement(std::string_view text)
+      : length_(static_cast<unsigned char>(text.size() < 2 ? text.size() : 2)) {
+    for (unsigned char i = 0; i < length_; ++i) bytes_[i] = text[i];
+  }
+  explicit CCharacterElement(char single) : bytes_{single, 0}, length_(1) {}
+  CCharacterElement(char lead, char trail) : bytes_{lead, trail}, length_(2) {}
   void Execute(IScriptActions& actions) const override;
   bool IsText() const override { return true; }
-  std::string GetText() const override { return text_; }
+  std::string GetText() const override { return std::string(bytes_, length_); }
   ScriptDescription Describe() const override;
 
  private:
-  std::string text_;
+  char bytes_[2] = {};
+  unsigned char length_ = 0;
 };
 
 // <RUBY TEXT=... RUBY=...>: a text with its reading.
@@ -88,7 +98,7 @@ class CRubyElement : public CScriptElement {
 };
 
 // A TAB byte: reaches the next multiple of 32 pixels in a laid-out line.
-class CTabElement : public CScriptElement {
+class CTabElement final : public CScriptElement {
  public:
   ScriptSize GetSize() const override { return {width_, kHeight}; }
   void SetX(int x) override;
@@ -128,7 +138,7 @@ enum BlockKind { BLOCK_NONE = 0, BLOCK_CHOICE = 1, BLOCK_CONDITION = 2 };
 
 // The base of the lines. The base element operations refuse elements: an element handed to a
 // block line is deleted.
-class CScriptLine {
+class CScriptLine : public script_pool::Pooled {
  public:
   CScriptLine() = default;
   virtual ~CScriptLine() = default;
@@ -173,9 +183,12 @@ class CContentLine : public CScriptLine {
   void DeleteElement(int index) override;
   std::unique_ptr<CScriptElement> DetachElement(int index) override;
   ScriptDescription Describe() const override;
+  // Moves every element of elements to the end of the line, in order (the reader gathers a
+  // line's elements and hands them over at once); elements is left empty.
+  void AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements);
 
  private:
-  std::vector<std::unique_ptr<CScriptElement>> elements_;
+  std::vector<std::unique_ptr<CScriptElement>, script_pool::Allocator<std::unique_ptr<CScriptElement>>> elements_;
   ScriptSize size_;
 };
 

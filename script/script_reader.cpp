@@ -1,5 +1,8 @@
 #include "script/script_reader.h"
 
+#include <array>
+#include <vector>
+
 #include "host/cp932.h"
 #include "platform/arc_manager.h"
 #include "platform/csv_table.h"
@@ -11,57 +14,97 @@
 
 namespace {
 
-struct FileSource {
-  CFileReader& reader;
-  int Next() { return reader.ReadByte(); }
+// The bytes to read, held in memory as runs: the whole text of a string at once, or a file
+// block by block. The tag reader scans runs; the main loop takes bytes one at a time.
+class ByteInput {
+ public:
+  explicit ByteInput(std::string_view bytes)
+      : cur_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(cur_ + bytes.size()) {}
+  explicit ByteInput(CFileReader& file) : file_(&file), block_(kBlockSize) {}
+
+  // The next byte, or -1 at the end.
+  int Next() {
+    if (cur_ == end_ && !Refill()) return -1;
+    return *cur_++;
+  }
+  // Makes bytes available at the position; false at the end of the input.
+  bool Fill() { return cur_ != end_ || Refill(); }
+  const unsigned char* Position() const { return cur_; }
+  const unsigned char* End() const { return end_; }
+  void SetPosition(const unsigned char* p) { cur_ = p; }
+
+ private:
+  static constexpr std::size_t kBlockSize = 16 * 1024;
+
+  bool Refill() {
+    if (!file_) return false;
+    const std::size_t n = file_->Read(block_.data(), block_.size());
+    cur_ = block_.data();
+    end_ = cur_ + n;
+    return n > 0;
+  }
+
+  const unsigned char* cur_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  CFileReader* file_ = nullptr;
+  std::vector<unsigned char> block_;
 };
 
-struct MemorySource {
-  const unsigned char* cur;
-  const unsigned char* end;
-  int Next() { return cur == end ? -1 : *cur++; }
-};
-
-bool IsBlank(int b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
-
+// One tag as read; kept across the tags of a script so that its buffers are reused.
 struct Tag {
   std::string name;
   AttributeMap attributes;
+  std::string key, value;  // the word being read
 };
 
+// The bytes that end a run of word bytes in a tag, by what the reader is in: a NUL and a quote
+// always, '>' and the blanks outside quotes, '=' outside quotes before the first '=' of a word.
+enum : unsigned char { kStopsQuoted = 1, kStopsValue = 2, kStopsKey = 4 };
+constexpr std::array<unsigned char, 256> kTagStops = [] {
+  std::array<unsigned char, 256> t{};
+  t['\0'] = t['"'] = kStopsQuoted | kStopsValue | kStopsKey;
+  for (unsigned char c : {'>', ' ', '\t', '\r', '\n'}) t[c] = kStopsValue | kStopsKey;
+  t['='] = kStopsKey;
+  return t;
+}();
+
 // Reads a tag after its '<' up to its '>' outside quotes, a NUL, or the end of the input.
-template <class Source>
-void ReadTag(Source& src, Tag& tag) {
+void ReadTag(ByteInput& in, Tag& tag) {
   tag.name.clear();
-  tag.attributes.clear();
-  std::string key, value;
+  tag.attributes.Clear();
+  std::string& key = tag.key;
+  std::string& value = tag.value;
+  key.clear();
+  value.clear();
   bool inQuotes = false, afterEquals = false;
   auto storeWord = [&] {
-    if (tag.name.empty()) tag.name = key;  // a first word 'A=B' names the tag A
-    else tag.attributes[key] = value;
+    if (tag.name.empty()) tag.name.swap(key);  // a first word 'A=B' names the tag A
+    else tag.attributes.Take(key, value);
   };
-  for (;;) {
-    const int b = src.Next();
-    if (b < 0 || b == 0) break;
-    if (b == '>' && !inQuotes) break;
+  while (in.Fill()) {
+    const unsigned char mask = inQuotes ? kStopsQuoted : afterEquals ? kStopsValue : kStopsKey;
+    const unsigned char* run = in.Position();
+    const unsigned char* stop = run;
+    const unsigned char* end = in.End();
+    while (stop != end && !(kTagStops[*stop] & mask)) ++stop;
+    (afterEquals ? value : key).append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
+    if (stop == end) {
+      in.SetPosition(stop);
+      continue;  // the run goes on in the next block
+    }
+    in.SetPosition(stop + 1);
+    const unsigned char b = *stop;
+    if (b == 0 || b == '>') break;  // '>' stops a run only outside quotes
     if (b == '"') {
       inQuotes = !inQuotes;
-      continue;
+    } else if (b == '=') {  // only outside quotes, before the word's first '='
+      afterEquals = true;
+    } else {  // a blank outside quotes ends the word
+      storeWord();
+      key.clear();
+      value.clear();
+      afterEquals = false;
     }
-    if (!inQuotes) {
-      if (b == '=' && !afterEquals) {
-        afterEquals = true;
-        continue;
-      }
-      if (IsBlank(b)) {
-        storeWord();
-        key.clear();
-        value.clear();
-        afterEquals = false;
-        continue;
-      }
-    }
-    (afterEquals ? value : key) += static_cast<char>(b);
   }
   storeWord();
 }
@@ -124,10 +167,9 @@ constexpr BlockTag kBlockTags[] = {
 
 class Reader {
  public:
-  Reader() : doc_(std::make_unique<CScriptDocument>()) { doc_->AppendLine(std::make_unique<CContentLine>()); }
+  Reader() : doc_(std::make_unique<CScriptDocument>()) { AppendContentLine(0); }
 
-  template <class Source>
-  std::unique_ptr<CScriptDocument> Run(Source& src) {
+  std::unique_ptr<CScriptDocument> Run(ByteInput& src) {
     Tag tag;
     for (;;) {
       const int b = src.Next();
@@ -135,72 +177,91 @@ class Reader {
       if (cp932::IsLeadByte(static_cast<unsigned char>(b))) {
         const int trail = src.Next();
         if (trail < 0) break;  // a lone lead byte at the end is dropped
-        std::string text{static_cast<char>(b), static_cast<char>(trail)};
-        AddElement(std::make_unique<CCharacterElement>(std::move(text)));
+        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
       } else if (b == '\t') {
-        Current()->InsertElement(Current()->GetCount(), std::make_unique<CTabElement>());
+        if (content_) pending_.push_back(std::make_unique<CTabElement>());
       } else if (b == '\n') {
-        doc_->AppendLine(std::make_unique<CContentLine>());
+        AppendContentLine(0);
       } else if (b == '\r') {
         // ignored
       } else if (b == '<') {
         ReadTag(src, tag);
         HandleTag(tag);
       } else {
-        AddElement(std::make_unique<CCharacterElement>(std::string(1, static_cast<char>(b))));
+        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
       }
     }
-    for (; depth_ > 0; --depth_) AppendClosingLine();
+    for (; depth_ > 0; --depth_) AppendContentLine(-1);
+    Flush();
     return std::move(doc_);
   }
 
  private:
-  // The line elements go into: always the last line of the document.
-  CScriptLine* Current() const { return doc_->GetLine(doc_->GetCount() - 1); }
-
-  void AddElement(std::unique_ptr<CScriptElement> element) {
-    element->SetSize(size_);
-    element->SetColor(color_);
-    Current()->InsertElement(Current()->GetCount(), std::move(element));  // lost on a block line
+  // The elements of the current content line are gathered in pending_ and handed to the line
+  // when it is left, all at once.
+  void Flush() {
+    if (content_ && !pending_.empty()) content_->AppendElements(pending_);
   }
 
-  void AppendClosingLine() {
+  // Appends a line, which becomes the current line (the one elements go into, always the last).
+  void AppendContentLine(int delta) {
+    Flush();
     auto line = std::make_unique<CContentLine>();
-    line->SetDelta(-1);
+    line->SetDelta(delta);
+    current_ = content_ = line.get();
     doc_->AppendLine(std::move(line));
+  }
+  void AppendBlockLine(std::unique_ptr<CScriptLine> line) {
+    Flush();
+    current_ = line.get();
+    content_ = nullptr;
+    doc_->AppendLine(std::move(line));
+  }
+
+  // The element takes the current size and colour; on a block line it is lost.
+  void AddElement(std::unique_ptr<CScriptElement> element) {
+    if (!content_) return;
+    element->SetSize(size_);
+    element->SetColor(color_);
+    pending_.push_back(std::move(element));
   }
 
   void HandleTag(const Tag& tag) {
     if (tag.name.empty()) return;
     for (const ElementTag& t : kElementTags)
-      if (tag.name == t.name) return AddElement(t.make(tag.attributes));
-    if (tag.name == "FONT") {
+      if (SameWord(tag.name, t.name)) return AddElement(t.make(tag.attributes));
+    if (SameWord(tag.name, "FONT")) {
       if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
-      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = *c == "DEFAULT" ? -1 : ParseHex(*c);
+      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
       return;
     }
     for (const BlockTag& t : kBlockTags) {
-      if (tag.name != t.name) continue;
+      if (!SameWord(tag.name, t.name)) continue;
       // The block line takes the place of the content line it stands on (text before the tag
       // is dropped). A line that is itself a block line, or closes a block, is kept instead, so
       // that every opening and closing keeps a line of its own.
-      CScriptLine* cur = Current();
-      if (cur->IsContentLine() && cur->Delta() == 0) doc_->DeleteLine(doc_->GetCount() - 1);
-      doc_->AppendLine(t.make(tag.attributes));
+      if (content_ && content_->Delta() == 0) {
+        pending_.clear();
+        content_ = nullptr;
+        doc_->DeleteLine(doc_->GetCount() - 1);
+      }
+      AppendBlockLine(t.make(tag.attributes));
       if (t.opens) ++depth_;
       return;
     }
-    if (tag.name == "END" && depth_ > 0) {
+    if (SameWord(tag.name, "END") && depth_ > 0) {
       // Closes on the current line; when that line opens a block or already closes one, an
       // empty closing line follows it, so the running sum of deltas stays the nesting depth.
-      CScriptLine* cur = Current();
-      if (cur->Delta() == 0) cur->SetDelta(-1);
-      else AppendClosingLine();
+      if (current_->Delta() == 0) current_->SetDelta(-1);
+      else AppendContentLine(-1);
       --depth_;
     }
   }
 
   std::unique_ptr<CScriptDocument> doc_;
+  CScriptLine* current_ = nullptr;   // the last line of the document
+  CContentLine* content_ = nullptr;  // the same when it is a content line, else null
+  std::vector<std::unique_ptr<CScriptElement>> pending_;
   int size_ = 100;
   int color_ = -1;
   int depth_ = 0;
@@ -209,14 +270,13 @@ class Reader {
 }  // namespace
 
 std::unique_ptr<CScriptDocument> ParseScript(CFileReader& reader) {
-  FileSource src{reader};
-  return Reader().Run(src);
+  ByteInput input(reader);
+  return Reader().Run(input);
 }
 
 std::unique_ptr<CScriptDocument> ParseScript(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  MemorySource src{p, p + bytes.size()};
-  return Reader().Run(src);
+  ByteInput input(bytes);
+  return Reader().Run(input);
 }
 
 std::unique_ptr<CScriptDocument> LoadScriptFile(const std::string& path) {
