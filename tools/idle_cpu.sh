@@ -17,6 +17,7 @@ runs=${3:-9}
 game=$build/app/kov_game
 demo=$build/demo-game
 timer=$build/tools/kov_first_frame
+source=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$game" ] && [ -d "$demo" ] && [ -x "$timer" ] || { echo "build first: $game, $demo and $timer are needed"; exit 1; }
 for tool in Xvfb xdotool import convert iconv; do command -v $tool >/dev/null || { echo "$tool is missing"; exit 1; }; done
 
@@ -31,8 +32,8 @@ export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
 
 # CPU time of every thread of a process, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
-# measure NAME COMMAND...: starts the program, answers what it asks at once (Enter; not with
-# answer=0), lets it settle, then measures it while it waits. Sets cpu, mb and threads.
+# measure NAME COMMAND...: starts the program, lets it settle, then measures it while it waits.
+# Sets cpu, mb and threads.
 measure() {
   local name=$1
   shift
@@ -41,7 +42,6 @@ measure() {
   sleep 2
   local id
   id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-  [ -n "$id" ] && [ "${answer:-1}" = 1 ] && xdotool key --window "$id" Return
   sleep 4
   local rss c0 c1
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
@@ -62,12 +62,18 @@ measure() {
 shots=$build/idle-shots
 mkdir -p "$shots"
 
-# Our scenes: the demo game with a scenario of its own.
+# Our scenes: the demo game with a scenario of its own, played at once as its opening script
+# (the settings of system_extension.dat, which overrides the system archive), so that the first
+# picture is the scene's own, as the other engine's is.
 scene() {
   local folder=$work/$1
   cp -r "$demo" "$folder"
   rm -f "$folder"/save/*
   printf '%s' "$2" | iconv -f UTF-8 -t CP932 >"$folder/scenario/mainScript.adv"
+  mkdir -p "$work/$1-ext/system"
+  { cat "$source/demo/game/system/setting.csv"; printf 'オープニングスクリプト,scenario\\mainScript.adv\r\n'; } \
+    >"$work/$1-ext/system/setting.csv"
+  "$build/tools/kov_pack" archive "$folder/system_extension.dat" "$work/$1-ext" --text >/dev/null
   echo "$folder"
 }
 static=$(scene static $'<IMG SRC=..\\bg\\office.png>\r\n<WINDOW NAME=語り>\r\n雨の音だけが響いていた。<KEYWAIT CURSOR=OFF>\r\n')
@@ -102,18 +108,26 @@ if [ "$compare" = 1 ]; then
   other=(-- "$(command -v onscripter)" -r "$work/ons-static")
 fi
 
-# The first picture: the starts of both programs in turns, on the still scene (this engine
-# shows its logos first, the other its background at once).
+# The first picture: the starts of the programs in turns, on the still scene; then the demo as
+# it is shipped, which shows its logos first.
+shipped=$work/shipped
+cp -r "$demo" "$shipped"
+rm -f "$shipped"/save/*
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$timer" --runs "$runs" -- "$game" "$static" "${other[@]}" 2>"$work/first.log" >"$work/first.txt" ||
-  { cat "$work/first.log"; exit 1; }
-read -r ours_first ours_window _ ours_runs <<<"$(sed -n 1p "$work/first.txt")"
-printf 'first picture, median of %d starts: engine %s ms (window shown at %s ms; runs: %s)\n' "$runs" "$ours_first" \
-  "$ours_window" "$ours_runs"
+"$timer" --runs "$runs" -- "$game" "$static" -- "$game" "$shipped" "${other[@]}" 2>"$work/first.log" \
+  >"$work/first.txt" || { cat "$work/first.log"; exit 1; }
+first_line() {  # LINE LABEL: prints a line of the timer's figures; sets first
+  local window runs_ms
+  read -r first window _ runs_ms <<<"$(sed -n "$1p" "$work/first.txt")"
+  printf 'first picture, %-26s median %6s ms of %d starts (window shown at %s ms; each: %s)\n' "$2" "$first" "$runs" \
+    "$window" "$runs_ms"
+}
+first_line 1 "engine, the scene:"
+ours_first=$first
+first_line 2 "engine, the demo's logos:"
 if [ "$compare" = 1 ]; then
-  read -r other_first other_window _ other_runs <<<"$(sed -n 2p "$work/first.txt")"
-  printf '                                     onscripter %s ms (window shown at %s ms; runs: %s)\n' "$other_first" \
-    "$other_window" "$other_runs"
+  first_line 3 "onscripter, the scene:"
+  other_first=$first
 fi
 
 # The opening movie plays after the logos only: these scenes start the scenario at once.
@@ -123,9 +137,9 @@ ours=("$cpu" "$mb" "$threads")
 measure "engine-animated" "$game" "$animated"
 ours+=("$cpu" "$mb" "$threads")
 if [ "$compare" = 1 ]; then
-  answer=0 measure "onscripter-still" onscripter -r "$work/ons-static"
+  measure "onscripter-still" onscripter -r "$work/ons-static"
   others=("$cpu" "$mb" "$threads")
-  answer=0 measure "onscripter-animated" onscripter -r "$work/ons-animated"
+  measure "onscripter-animated" onscripter -r "$work/ons-animated"
   others+=("$cpu" "$mb" "$threads")
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
