@@ -173,14 +173,41 @@ void BM_FrameThatTypesOneCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameThatTypesOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The scene with the pixel loops the argument names (0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW), its
+// label the figure's name and the set's; false (the benchmark skipped) where the processor lacks
+// the set.
+bool UseLoopSet(benchmark::State& state, Scene& s, const char* figure) {
+  const std::int64_t i = state.range(0);
+  const PixelLoops* set = i == 0 ? &PlainPixelLoops() : i == 1 ? Sse2PixelLoops() : i == 2 ? Avx2PixelLoops() : Avx512PixelLoops();
+  if (!set) {
+    state.SkipWithError("not on this processor");
+    return false;
+  }
+  s.game.SetLoops(*set);
+  state.SetLabel(std::string(figure) + ", " + set->name);
+  return true;
+}
+
 void BM_SevenLayersDuringCrossFade(benchmark::State& state) {
-  Scene s(state.range(0) != 0);
+  Scene s(false);
+  if (!UseLoopSet(state, s, "cross-fade frame (goal <= 1.5 ms)")) return;
   s.Show("p7.bmp", 0, LAYER_FADE);
   s.game.StepLayerTransitions(500000);  // half way
   for (auto _ : state) s.Frame();       // the fade marks both pictures, the full screen
-  Label(state);
 }
-BENCHMARK(BM_SevenLayersDuringCrossFade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SevenLayersDuringCrossFade)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The game's full redraw of its seven layers (an opaque background, six at alpha 160) with the
+// message window: the render pass's own road to the blend loops.
+void BM_SevenLayersFullRedraw(benchmark::State& state) {
+  Scene s(false);
+  if (!UseLoopSet(state, s, "7-layer render pass")) return;
+  for (auto _ : state) {
+    s.game.MarkAllDirty();
+    s.Frame();
+  }
+}
+BENCHMARK(BM_SevenLayersFullRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_RiddleFullRedraw(benchmark::State& state) {
   Scene s(state.range(0) != 0);

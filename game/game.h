@@ -69,6 +69,7 @@ class CGame : public CDisplay, public CVariableStore {
   void Redraw(int x, int y);
   void SetPaused(bool paused);
   int ResetFrameClock();
+  void OnBlockingLoad() override { ResetFrameClock(); }
   void Update(int frames, int x, int y);
   int UpdateWait(int frames, int x, int y);
   // The idle loop (game_idle.cpp): frames from the last update in which nothing changes by
