@@ -38,7 +38,15 @@ const PixelLoops* LoopSet(std::int64_t index) {
   }
 }
 
-void DrawLine(benchmark::State& state, int effect, bool exact = false) {
+// 40 double-byte characters only: every glyph a full 24 x 24 cell.
+const std::string& FullWidthLine() {
+  static const std::string line = std::string("事件の真相は探偵だけが知っている。犯人は誰？"_sj).substr(0, 40) +
+                                  std::string("霧ヶ丘の坂の上にある古い事務所で探偵は"_sj).substr(0, 40);
+  return line;
+}
+
+void DrawLine(benchmark::State& state, int effect, bool exact = false, bool fullWidth = false) {
+  const std::string& line = fullWidth ? FullWidthLine() : Line();
   const PixelLoops* loops = LoopSet(state.range(0));
   if (!loops) {
     state.SkipWithError("this processor lacks the set");
@@ -54,10 +62,10 @@ void DrawLine(benchmark::State& state, int effect, bool exact = false) {
   cache.SetExactDraw(exact);
   const int saved = FontEffect;
   FontEffect = effect;
-  cache.DrawString(40, 100, Line(), 0xFFFFFFFF);  // rasterise once: the loop draws cached glyphs
+  cache.DrawString(40, 100, line, 0xFFFFFFFF);  // rasterise once: the loop draws cached glyphs
   for (auto _ : state) {
     display.MarkDirty({0, 90, 800, 140});
-    cache.DrawString(40, 100, Line(), 0xFFF0E0D0u);
+    cache.DrawString(40, 100, line, 0xFFF0E0D0u);
     benchmark::DoNotOptimize(display.Pixels());
   }
   FontEffect = saved;
@@ -67,12 +75,14 @@ void DrawLine(benchmark::State& state, int effect, bool exact = false) {
 }
 
 void BM_GlyphLinePlain(benchmark::State& state) { DrawLine(state, TEXT_PLAIN); }
+void BM_GlyphLineFullWidthPlain(benchmark::State& state) { DrawLine(state, TEXT_PLAIN, false, true); }
 void BM_GlyphLineShadow(benchmark::State& state) { DrawLine(state, TEXT_SHADOW); }
 void BM_GlyphLineOutline(benchmark::State& state) { DrawLine(state, TEXT_OUTLINE); }
 // The same line through CImage32::Draw's textured triangles, for comparison.
 void BM_GlyphLinePlainThroughImageDraw(benchmark::State& state) { DrawLine(state, TEXT_PLAIN, true); }
 // Each set of loops in turn; the running engine picks the widest the processor has.
 BENCHMARK(BM_GlyphLinePlain)->DenseRange(0, 3);
+BENCHMARK(BM_GlyphLineFullWidthPlain)->DenseRange(0, 3);
 BENCHMARK(BM_GlyphLinePlainThroughImageDraw)->Arg(3);
 BENCHMARK(BM_GlyphLineShadow)->DenseRange(0, 3);
 BENCHMARK(BM_GlyphLineOutline)->DenseRange(0, 3);

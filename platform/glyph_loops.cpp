@@ -209,14 +209,11 @@ constexpr GlyphLoops kAvx512{DrawCellAvx512, "AVX-512BW"};
 
 const GlyphLoops& PlainGlyphLoops() { return kPlain; }
 
+// A glyph set runs wherever the pixel set of its width runs (they need the same instructions).
 #if KOV_GLYPH_WIDE
-const GlyphLoops* Sse2GlyphLoops() { return &kSse2; }
-const GlyphLoops* Avx2GlyphLoops() { return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr; }
-const GlyphLoops* Avx512GlyphLoops() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-             ? &kAvx512
-             : nullptr;
-}
+const GlyphLoops* Sse2GlyphLoops() { return Sse2PixelLoops() ? &kSse2 : nullptr; }
+const GlyphLoops* Avx2GlyphLoops() { return Avx2PixelLoops() ? &kAvx2 : nullptr; }
+const GlyphLoops* Avx512GlyphLoops() { return Avx512PixelLoops() ? &kAvx512 : nullptr; }
 #else
 const GlyphLoops* Sse2GlyphLoops() { return nullptr; }
 const GlyphLoops* Avx2GlyphLoops() { return nullptr; }
