@@ -1,7 +1,9 @@
 // The screen effects at 800 x 600 over seven full-screen layers, in ms per frame beside memcpy of
 // the back buffer: one frame half way through each effect of a family (fades and wipes, filters
 // and blurs, distortions of every layer, the weather at its highest level), and the date change's
-// wipe. The pixel loops are the game's (SSE2 where the processor has it).
+// wipe. Each effect runs with the AVX2 and AVX-512BW loops (the distortions also with the plain
+// ones); the label says the set and, for the effects drawn as textured triangles, the figure
+// before those were vectorised.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "host/random.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "platform/pixel_loops.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -64,11 +67,6 @@ struct EffectScene {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  // The effect half way in: a 100-frame transition 50 frames along.
-  void Start(int effect) {
-    game.StartTransition(true, effect, 100, -1, 0x00402010, 2);
-    game.UpdateWait(50, 0, 0);
-  }
   void Frame() {
     game.Update(0, 0, 0);
     game.StepScreenEffect(1);
@@ -97,46 +95,75 @@ void BM_SevenLayersWithoutEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenLayersWithoutEffect)->Unit(benchmark::kMillisecond);
 
-void RunEffect(benchmark::State& state) {
-  EffectScene s;
-  const int effect = static_cast<int>(state.range(0));
-  s.Start(effect);
-  s.Frame();
-  for (auto _ : state) s.Frame();
-  state.SetLabel("effect " + std::to_string(effect));
+// The loop set named by the benchmark's second argument: 0 plain, 2 AVX2, 3 AVX-512BW (a set
+// the processor lacks is skipped).
+const PixelLoops* LoopSet(std::int64_t i) {
+  switch (i) {
+    case 0: return &PlainPixelLoops();
+    case 1: return Sse2PixelLoops();
+    case 2: return Avx2PixelLoops();
+    default: return Avx512PixelLoops();
+  }
 }
 
-void BM_FadesAndWipes(benchmark::State& state) { RunEffect(state); }
-BENCHMARK(BM_FadesAndWipes)
-    ->Arg(EFFECT_FADE)->Arg(EFFECT_WIPE_SCROLL_UP)->Arg(EFFECT_WIPE_BLIND_LEFT)->Arg(EFFECT_WIPE_SCALE_DOWN)
-    ->Arg(EFFECT_WIPE_SPOT)->Unit(benchmark::kMillisecond);
+// The frame's cost before the textured rows were vectorised (800 x 600, seven layers, SSE2 loops,
+// a loaded machine), printed beside today's figure.
+const char* Before(int effect) {
+  switch (effect) {
+    case EFFECT_WIPE_SCALE_DOWN: return "before ~7 ms";
+    case EFFECT_RASTER: return "before 14-17 ms";
+    case EFFECT_HAZE: return "before 22 ms";
+    case EFFECT_ROTATE_LEFT: return "before 6-11 ms";
+    case EFFECT_WARP_LEFT: return "before 40-55 ms";
+    default: return "";
+  }
+}
 
-void BM_Filters(benchmark::State& state) { RunEffect(state); }
-BENCHMARK(BM_Filters)
-    ->Arg(EFFECT_MOSAIC)->Arg(EFFECT_BLUR)->Arg(EFFECT_BLUR_ZOOM)->Arg(EFFECT_BLUR_HORZ)->Arg(EFFECT_FLASH)
-    ->Arg(EFFECT_NEGATIVE)->Unit(benchmark::kMillisecond);
-
-void BM_DistortionsOfSevenLayers(benchmark::State& state) { RunEffect(state); }
-BENCHMARK(BM_DistortionsOfSevenLayers)
-    ->Arg(EFFECT_RASTER)->Arg(EFFECT_HAZE)->Arg(EFFECT_VIBRATION_RAND)->Arg(EFFECT_ROTATE_LEFT)->Arg(EFFECT_WARP_LEFT)
-    ->Unit(benchmark::kMillisecond);
-
-// The same on the background alone (PLACE 0), the usual use of a distortion.
-void BM_DistortionsOfTheBackground(benchmark::State& state) {
+void RunEffect(benchmark::State& state, int place = -1) {
   EffectScene s;
   const int effect = static_cast<int>(state.range(0));
-  s.game.StartTransition(true, effect, 100, 0, 0, 2);
+  const PixelLoops* set = LoopSet(state.range(1));
+  if (!set) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  s.game.SetLoops(*set);
+  // The effect half way in: a 100-frame transition 50 frames along.
+  s.game.StartTransition(true, effect, 100, place, 0x00402010, 2);
   s.game.UpdateWait(50, 0, 0);
   s.Frame();
   for (auto _ : state) s.Frame();
-  state.SetLabel("effect " + std::to_string(effect));
+  state.SetLabel(std::string(place == -1 ? "7-layer frame, " : "background, ") + set->name + ", effect " +
+                 std::to_string(effect) + (place == -1 ? std::string(", ") + Before(effect) : std::string()));
 }
+
+// The game's own sets: AVX2 (the goal's figure) and AVX-512BW where the processor has them.
+void BM_FadesAndWipes(benchmark::State& state) { RunEffect(state); }
+BENCHMARK(BM_FadesAndWipes)
+    ->ArgsProduct({{EFFECT_FADE, EFFECT_WIPE_SCROLL_UP, EFFECT_WIPE_BLIND_LEFT, EFFECT_WIPE_SCALE_DOWN, EFFECT_WIPE_SPOT}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Filters(benchmark::State& state) { RunEffect(state); }
+BENCHMARK(BM_Filters)
+    ->ArgsProduct({{EFFECT_MOSAIC, EFFECT_BLUR, EFFECT_BLUR_ZOOM, EFFECT_BLUR_HORZ, EFFECT_FLASH, EFFECT_NEGATIVE}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// The distortions of every layer, also with the plain loops as the reference.
+void BM_DistortionsOfSevenLayers(benchmark::State& state) { RunEffect(state); }
+BENCHMARK(BM_DistortionsOfSevenLayers)
+    ->ArgsProduct({{EFFECT_RASTER, EFFECT_HAZE, EFFECT_VIBRATION_RAND, EFFECT_ROTATE_LEFT, EFFECT_WARP_LEFT}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the background alone (PLACE 0), the usual use of a distortion.
+void BM_DistortionsOfTheBackground(benchmark::State& state) { RunEffect(state, 0); }
 BENCHMARK(BM_DistortionsOfTheBackground)
-    ->Arg(EFFECT_RASTER)->Arg(EFFECT_HAZE)->Arg(EFFECT_ROTATE_LEFT)->Arg(EFFECT_WARP_LEFT)->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{EFFECT_RASTER, EFFECT_HAZE, EFFECT_ROTATE_LEFT, EFFECT_WARP_LEFT}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ParticlesAtHigh(benchmark::State& state) { RunEffect(state); }
 BENCHMARK(BM_ParticlesAtHigh)
-    ->Arg(EFFECT_RIPPLE)->Arg(EFFECT_RAIN)->Arg(EFFECT_SNOW)->Arg(EFFECT_SAKURA)->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{EFFECT_RIPPLE, EFFECT_RAIN, EFFECT_SNOW, EFFECT_SAKURA}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DateWipe(benchmark::State& state) {
   EffectScene s;

@@ -6,6 +6,7 @@
 
 #include "platform/image32.h"
 #include "platform/pixel_loops.h"
+#include "platform/texture_rows.h"
 
 namespace {
 
@@ -107,54 +108,35 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
 
   const int screenW = owner_->Width(), screenH = owner_->Height();
   std::uint32_t* screen = owner_->Pixels();
-  const bool tinted = !IsWhite(argb);
-  static thread_local std::vector<std::uint32_t> row;  // kept between triangles: no allocation each
+  // Per triangle: the picture, weights and steps; per row only the start coordinates.
+  TexturedRow row;
+  row.texels = pixels_.data();
+  row.width = width_;
+  row.height = height_;
+  row.ustep = ustep;
+  row.vstep = vstep;
+  row.f = f;
+  for (int k = 0; k < 3; ++k) row.tint[k] = tint[k];
+  row.tinted = !IsWhite(argb);
+  row.additive = blend != 0;
+  const TextureLoops& loops = TextureLoopsFor(owner_->Loops());
+  // The texels and screen pixels of the row a few rows ahead are asked for early: the walk of a
+  // small or turned triangle defeats the processor's own prefetching.
+  constexpr int kAhead = 4;
+  const std::uint32_t uAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dudy * 65536));
+  const std::uint32_t vAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dvdy * 65536));
   ScanTriangleRows(A, B, C, screenW, screenH, [&](int y, double fy, int xs, int xe) {
     owner_->ClipToDirtySpan(y, &xs, &xe);
     if (xs >= xe) return;
-    std::uint32_t u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
-    std::uint32_t vv = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
-    std::uint32_t* d = screen + static_cast<std::size_t>(y) * screenW;
-    if (blend == 0) {
-      // The texels of the row gathered (tinted; outside the picture clear), then blended by the
-      // row loop of the display, which gives the same pixels as the loop below.
-      row.resize(static_cast<std::size_t>(xe - xs));
-      for (int x = xs; x < xe; ++x, u += ustep, vv += vstep) {
-        const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(vv) >> 16;
-        std::uint32_t texel = 0;
-        if (tu >= 0 && tv >= 0 && tu < width_ && tv < height_) {
-          texel = pixels_[static_cast<std::size_t>(tv) * width_ + tu];
-          if (tinted)
-            texel = (texel & 0xFF000000u) | static_cast<std::uint32_t>(((texel >> 16 & 0xFF) * tint[2]) >> 7) << 16 |
-                    static_cast<std::uint32_t>(((texel >> 8 & 0xFF) * tint[1]) >> 7) << 8 |
-                    static_cast<std::uint32_t>(((texel & 0xFF) * tint[0]) >> 7);
-        }
-        row[static_cast<std::size_t>(x - xs)] = texel;
-      }
-      owner_->Loops().blendRow(d + xs, row.data(), xe - xs, f);
-      return;
-    }
-    for (int x = xs; x < xe; ++x, u += ustep, vv += vstep) {
-      const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(vv) >> 16;
-      if (tu < 0 || tv < 0 || tu >= width_ || tv >= height_) continue;
-      const std::uint32_t s = pixels_[static_cast<std::size_t>(tv) * width_ + tu];
-      const int sa = static_cast<int>(s >> 24);
-      if (sa < 4) continue;
-      const int w = (sa * f) >> 8;
-      int sch[3] = {static_cast<int>(s & 0xFF), static_cast<int>((s >> 8) & 0xFF), static_cast<int>((s >> 16) & 0xFF)};
-      if (tinted)
-        for (int k = 0; k < 3; ++k) sch[k] = (sch[k] * tint[k]) >> 7;
-      const std::uint32_t dp = d[x];
-      std::uint32_t out = 0;
-      for (int k = 0; k < 4; ++k) {
-        const int sv = k == 3 ? 255 : sch[k];
-        const int dv = static_cast<int>((dp >> (8 * k)) & 0xFF);
-        int r;
-        if (blend == 0) r = dv + (((sv - dv) * w) >> 7);
-        else r = std::min(dv + ((sv * w) >> 7), 255);
-        out |= static_cast<std::uint32_t>(r) << (8 * k);
-      }
-      d[x] = out;
-    }
+    row.u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
+    row.v = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
+    TexturedRow ahead = row;
+    ahead.u += uAhead;
+    ahead.v += vAhead;
+    PrefetchTexturedRow(xe - xs, ahead);
+    if (y + kAhead < screenH)
+      for (int x = xs; x < xe + 15; x += 16)
+        __builtin_prefetch(screen + static_cast<std::size_t>(y + kAhead) * screenW + std::min(x, screenW - 1), 1);
+    DrawTexturedRow(loops, screen + static_cast<std::size_t>(y) * screenW + xs, xe - xs, row);
   });
 }
