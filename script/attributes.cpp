@@ -5,31 +5,34 @@
 #include "platform/paths.h"
 #include "script/layer_names.h"
 
-std::size_t AttributeMap::IndexOf(std::string_view key) const {
-  if (count_ > kListedKeys) {
-    auto it = index_.find(std::string(key));
-    return it == index_.end() ? count_ : it->second;
-  }
-  for (std::size_t i = 0; i < count_; ++i)
-    if (SameWord(entries_[i].first, key)) return i;
-  return count_;
+std::size_t AttributeMap::IndexedOf(std::string_view key) const {
+  auto it = index_.find(std::string(key));
+  return it == index_.end() ? count_ : it->second;
 }
 
 void AttributeMap::Set(std::string_view key, std::string_view value) {
-  std::string k(key), v(value);
-  Take(k, v);
+  Entry& e = Open();
+  e.first.assign(key);
+  e.second.assign(value);
+  Commit();
 }
 
-void AttributeMap::Take(std::string& key, std::string& value) {
-  const std::size_t found = IndexOf(key);
+AttributeMap::Entry& AttributeMap::Open() {
+  if (count_ == entries_.size()) entries_.emplace_back();
+  Entry& e = entries_[count_];
+  e.first.clear();
+  e.second.clear();
+  return e;
+}
+
+void AttributeMap::Commit() {
+  Entry& e = entries_[count_];
+  const std::size_t found = IndexOf(e.first);
   if (found < count_) {
-    entries_[found].second.swap(value);
+    entries_[found].second.swap(e.second);
     return;
   }
-  if (count_ == entries_.size()) entries_.emplace_back();
-  Entry& e = entries_[count_++];
-  e.first.swap(key);
-  e.second.swap(value);
+  ++count_;
   if (count_ <= kListedKeys) return;
   if (index_.empty())
     for (std::size_t i = 0; i + 1 < count_; ++i) index_.emplace(entries_[i].first, i);
@@ -85,8 +88,10 @@ int Name(const AttributeMap& a, std::string_view key, std::span<const char* cons
 }  // namespace attr
 
 std::string FileTitle(const std::string& path) {
-  std::size_t slash = cp932::FindLastChar(path, '\\');
-  std::size_t fwd = cp932::FindLastChar(path, '/');
-  if (slash == std::string::npos || (fwd != std::string::npos && fwd > slash)) slash = fwd;
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  // One pass by characters: the text after the last '\\' or '/' that stands as a character of
+  // its own (a trail byte may look like either).
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); i += cp932::CharLength(path, i))
+    if (path[i] == '\\' || path[i] == '/') start = i + 1;
+  return path.substr(start);
 }

@@ -40,9 +40,10 @@ class AttributeMap {
     return i == count_ ? nullptr : &entries_[i].second;
   }
   void Set(std::string_view key, std::string_view value);
-  // Sets key to value as Set does, taking the texts by swapping them in: key and value are left
-  // holding other text (the buffers of an entry no longer in use).
-  void Take(std::string& key, std::string& value);
+  // Filling in place, for a reader: Open gives an empty entry past the last to write a key and a
+  // value into, and Commit adds it (a key already present takes the new value instead).
+  Entry& Open();
+  void Commit();
   void Clear() {
     count_ = 0;
     if (!index_.empty()) index_.clear();
@@ -52,8 +53,13 @@ class AttributeMap {
  private:
   static constexpr std::size_t kListedKeys = 16;  // beyond this many, the index finds keys
   // The entry holding key, or count_.
-  std::size_t IndexOf(std::string_view key) const;
-
+  std::size_t IndexOf(std::string_view key) const {
+    if (count_ > kListedKeys) return IndexedOf(key);
+    for (std::size_t i = 0; i < count_; ++i)
+      if (SameWord(entries_[i].first, key)) return i;
+    return count_;
+  }
+  std::size_t IndexedOf(std::string_view key) const;
   std::vector<Entry> entries_;  // the first count_ are in use
   std::size_t count_ = 0;
   std::unordered_map<std::string, std::size_t> index_;  // key to entry, once past kListedKeys

@@ -64,7 +64,7 @@ CImgCommand::CImgCommand(const AttributeMap& m) {
   std::string detail = GetLayerCaption(a_.place);
   if (a_.effect != 0) detail += std::string(", ") + kImgEffectCaptions[a_.effect];
   if (!a_.mask.empty()) detail += "(" + FileTitle(a_.mask) + ")";
-  SetCaption(title, detail);
+  SetCaption(std::move(title), std::move(detail));
 }
 
 ScriptDescription CImgCommand::Describe() const {
@@ -103,7 +103,7 @@ CWindowCommand::CWindowCommand(const AttributeMap& m) {
   if (!a_.image.empty()) detail += " " + FileTitle(a_.image);
   if (!a_.image2.empty()) detail += " " + FileTitle(a_.image2);
   if (a_.speak != -1) detail += " " + GetLayerCaption(a_.speak);
-  SetCaption(title, detail);
+  SetCaption(std::move(title), std::move(detail));
 }
 
 ScriptDescription CWindowCommand::Describe() const {
@@ -151,7 +151,7 @@ CSoundCommand::CSoundCommand(const AttributeMap& m) {
   if (a_.volume != "100") detail += "  音量："_sj + a_.volume;
   if (a_.loop) detail += "　繰り返し"_sj;
   if (a_.wait) detail += "　待機"_sj;
-  SetCaption(title, detail);
+  SetCaption(std::move(title), std::move(detail));
 }
 
 ScriptDescription CSoundCommand::Describe() const {
@@ -193,7 +193,7 @@ CScreenCommand::CScreenCommand(const AttributeMap& m) {
 
   std::string detail = kScreenEffectCaptions[a_.effect];
   if (a_.effect != 0) detail += a_.dir == 0 ? " イン"_sj : " アウト"_sj;
-  SetCaption("画面効果"_sj, detail);
+  SetCaption("画面効果"_sj, std::move(detail));
 }
 
 ScriptDescription CScreenCommand::Describe() const {
@@ -237,7 +237,7 @@ CScrollCommand::CScrollCommand(const AttributeMap& m) {
   if (a_.rotate != "0") detail += " 回転"_sj;
   if (a_.time != "0") detail += " 時間："_sj + a_.time;
   if (a_.loop) detail += " ループ"_sj;
-  SetCaption("スクロール"_sj, detail);
+  SetCaption("スクロール"_sj, std::move(detail));
 }
 
 ScriptDescription CScrollCommand::Describe() const {

@@ -108,7 +108,7 @@ CScriptCommand::CScriptCommand(const AttributeMap& m) {
   a_.gotoMode = attr::Name(m, "GOTO", kGotoNames, 0);
   std::string detail = FileTitle(a_.src);
   if (!a_.label.empty()) detail += "(" + a_.label + ")";
-  SetCaption(kTitles[a_.gotoMode], detail);
+  SetCaption(kTitles[a_.gotoMode], std::move(detail));
 }
 ScriptDescription CScriptCommand::Describe() const {
   static const ScriptCallAttributes def;
@@ -128,7 +128,7 @@ CMapCommand::CMapCommand(const AttributeMap& m) {
                       std::to_string(a_.map);
   std::string detail = FileTitle(a_.src);
   if (!a_.bgm.empty()) detail += " " + FileTitle(a_.bgm);
-  SetCaption(title, detail);
+  SetCaption(std::move(title), std::move(detail));
 }
 ScriptDescription CMapCommand::Describe() const {
   static const MapAttributes def;
@@ -152,7 +152,7 @@ CDateCommand::CDateCommand(const AttributeMap& m) {
   std::snprintf(minute, sizeof minute, "%.2d", a_.minute);
   std::string detail = std::to_string(a_.year) + "年"_sj + DatePart(a_.month) + "月"_sj + DatePart(a_.day) +
                        "日 "_sj + std::to_string(a_.hour) + "時"_sj + minute + "分"_sj;
-  SetCaption(a_.screen ? "日付画面"_sj : "日付"_sj, detail);
+  SetCaption(a_.screen ? "日付画面"_sj : "日付"_sj, std::move(detail));
 }
 ScriptDescription CDateCommand::Describe() const {
   static const DateAttributes def;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "script/layer_names.h"
 #include "script/script_actions.h"
@@ -96,9 +97,7 @@ bool CContentLine::InsertElement(int index, std::unique_ptr<CScriptElement> elem
 }
 
 void CContentLine::AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements) {
-  elements_.reserve(elements_.size() + elements.size());
-  for (auto& e : elements)
-    if (e) elements_.push_back(std::move(e));
+  elements_.insert(elements_.end(), std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
   elements.clear();
 }
 

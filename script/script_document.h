@@ -183,8 +183,8 @@ class CContentLine : public CScriptLine {
   void DeleteElement(int index) override;
   std::unique_ptr<CScriptElement> DetachElement(int index) override;
   ScriptDescription Describe() const override;
-  // Moves every element of elements to the end of the line, in order (the reader gathers a
-  // line's elements and hands them over at once); elements is left empty.
+  // Moves every element of elements (none of them null) to the end of the line, in order (the
+  // reader gathers a line's elements and hands them over at once); elements is left empty.
   void AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements);
 
  private:

@@ -144,7 +144,7 @@ void* AllocateSlow(std::size_t size) {
 void Free(void* block, std::size_t size) noexcept {
   if (!block) return;
   size = Rounded(size);
-  if (size > kMaxBlock) return ::operator delete(block, size);
+  if (size > kMaxBlock) return ::operator delete(block);
   POOL_POISON(block, size);
   Chunk* chunk = ChunkOf(block);
   if (chunk->count.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeChunk(chunk);

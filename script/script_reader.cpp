@@ -54,7 +54,6 @@ class ByteInput {
 struct Tag {
   std::string name;
   AttributeMap attributes;
-  std::string key, value;  // the word being read
 };
 
 // The bytes that end a run of word bytes in a tag, by what the reader is in: a NUL and a quote
@@ -72,14 +71,12 @@ constexpr std::array<unsigned char, 256> kTagStops = [] {
 void ReadTag(ByteInput& in, Tag& tag) {
   tag.name.clear();
   tag.attributes.Clear();
-  std::string& key = tag.key;
-  std::string& value = tag.value;
-  key.clear();
-  value.clear();
+  // The word being read: its key and value are written straight into an entry of the map.
+  AttributeMap::Entry* word = &tag.attributes.Open();
   bool inQuotes = false, afterEquals = false;
   auto storeWord = [&] {
-    if (tag.name.empty()) tag.name.swap(key);  // a first word 'A=B' names the tag A
-    else tag.attributes.Take(key, value);
+    if (tag.name.empty()) tag.name.swap(word->first);  // a first word 'A=B' names the tag A
+    else tag.attributes.Commit();
   };
   while (in.Fill()) {
     const unsigned char mask = inQuotes ? kStopsQuoted : afterEquals ? kStopsValue : kStopsKey;
@@ -87,7 +84,8 @@ void ReadTag(ByteInput& in, Tag& tag) {
     const unsigned char* stop = run;
     const unsigned char* end = in.End();
     while (stop != end && !(kTagStops[*stop] & mask)) ++stop;
-    (afterEquals ? value : key).append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
+    (afterEquals ? word->second : word->first)
+        .append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
     if (stop == end) {
       in.SetPosition(stop);
       continue;  // the run goes on in the next block
@@ -101,8 +99,7 @@ void ReadTag(ByteInput& in, Tag& tag) {
       afterEquals = true;
     } else {  // a blank outside quotes ends the word
       storeWord();
-      key.clear();
-      value.clear();
+      word = &tag.attributes.Open();
       afterEquals = false;
     }
   }
@@ -165,6 +162,50 @@ constexpr BlockTag kBlockTags[] = {
     {"LABEL", MakeLine<CLabelLine>, false},
 };
 
+// The tag names of both tables, FONT and END, found by a hash of the name in a probe or two
+// instead of a comparison with each name in turn.
+class TagNames {
+ public:
+  enum Kind { NONE, ELEMENT, FONT, BLOCK, END };
+  struct Entry {
+    std::string_view name;
+    Kind kind = NONE;
+    const ElementTag* element = nullptr;
+    const BlockTag* block = nullptr;
+  };
+
+  TagNames() {
+    for (const ElementTag& t : kElementTags) Add({t.name, ELEMENT, &t, nullptr});
+    for (const BlockTag& t : kBlockTags) Add({t.name, BLOCK, nullptr, &t});
+    Add({"FONT", FONT});
+    Add({"END", END});
+  }
+  // The entry of name (not empty), or null.
+  const Entry* Find(std::string_view name) const {
+    for (std::size_t h = Hash(name); slots_[h].kind != NONE; h = (h + 1) % kSlots)
+      if (SameWord(slots_[h].name, name)) return &slots_[h];
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;  // twice the names, so probes stay short
+  static std::size_t Hash(std::string_view name) {
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+           kSlots;
+  }
+  void Add(const Entry& e) {
+    std::size_t h = Hash(e.name);
+    while (slots_[h].kind != NONE) h = (h + 1) % kSlots;
+    slots_[h] = e;
+  }
+  std::array<Entry, kSlots> slots_{};
+};
+
+const TagNames& Tags() {
+  static const TagNames names;
+  return names;
+}
+
 class Reader {
  public:
   Reader() : doc_(std::make_unique<CScriptDocument>()) { AppendContentLine(0); }
@@ -218,8 +259,10 @@ class Reader {
     doc_->AppendLine(std::move(line));
   }
 
-  // The element takes the current size and colour; on a block line it is lost.
-  void AddElement(std::unique_ptr<CScriptElement> element) {
+  // The element takes the current size and colour; on a block line it is lost. (Typed, so that
+  // a character's setters are called directly.)
+  template <class Element>
+  void AddElement(std::unique_ptr<Element> element) {
     if (!content_) return;
     element->SetSize(size_);
     element->SetColor(color_);
@@ -228,15 +271,15 @@ class Reader {
 
   void HandleTag(const Tag& tag) {
     if (tag.name.empty()) return;
-    for (const ElementTag& t : kElementTags)
-      if (SameWord(tag.name, t.name)) return AddElement(t.make(tag.attributes));
-    if (SameWord(tag.name, "FONT")) {
+    const TagNames::Entry* t = Tags().Find(tag.name);
+    if (!t) return;
+    if (t->kind == TagNames::ELEMENT) return AddElement(t->element->make(tag.attributes));
+    if (t->kind == TagNames::FONT) {
       if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
       if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
       return;
     }
-    for (const BlockTag& t : kBlockTags) {
-      if (!SameWord(tag.name, t.name)) continue;
+    if (t->kind == TagNames::BLOCK) {
       // The block line takes the place of the content line it stands on (text before the tag
       // is dropped). A line that is itself a block line, or closes a block, is kept instead, so
       // that every opening and closing keeps a line of its own.
@@ -245,11 +288,11 @@ class Reader {
         content_ = nullptr;
         doc_->DeleteLine(doc_->GetCount() - 1);
       }
-      AppendBlockLine(t.make(tag.attributes));
-      if (t.opens) ++depth_;
+      AppendBlockLine(t->block->make(tag.attributes));
+      if (t->block->opens) ++depth_;
       return;
     }
-    if (SameWord(tag.name, "END") && depth_ > 0) {
+    if (t->kind == TagNames::END && depth_ > 0) {
       // Closes on the current line; when that line opens a block or already closes one, an
       // empty closing line follows it, so the running sum of deltas stays the nesting depth.
       if (current_->Delta() == 0) current_->SetDelta(-1);

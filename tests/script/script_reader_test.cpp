@@ -31,6 +31,9 @@ const ReaderCase kCases[] = {
     {"LaterEqualsBelongToValue", "<EXP EXP=a=b==c>", "0 content 0\n  0 EXP EXP=\"a=b==c\"\n"},
     {"LowerCaseAndUnknownTagsIgnored", "<img SRC=a.png>x<FOO BAR=1><>< >y",
      "0 content 0\n  0-1 TEXT \"xy\"\n"},
+    {"CaptionTitleStepsByCharacters", "<IMG SRC=a\\b/表示.png><IMG SRC=c/d\\e.png>",
+     "0 content 0\n  0 IMG SRC=\"a\\b/表示.png\" caption=\"表示.png / 背景\"\n"
+     "  1 IMG SRC=\"c/d\\e.png\" caption=\"e.png / 背景\"\n"},
     {"BlankAfterBracket", "< IMG SRC=a.png>", "0 content 0\n  0 IMG SRC=\"a.png\" caption=\"a.png / 背景\"\n"},
     {"FirstWordWithEqualsNamesTag", "<WAIT=5 TIME=2>",
      "0 content 0\n  0 WAIT TIME=\"2\" caption=\"停止 / 2 フレーム\"\n"},
