@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/pixel_loops.h"
 
 class CImage32;
 class CAnimation;
@@ -118,6 +119,11 @@ class CDisplay {
 
   // Makes the back buffer and dirty table without a window (tests, tools).
   void CreateBackBuffer(int width, int height);
+  // Exchanges the back buffer with a buffer of the same size (nothing happens otherwise), so a
+  // picture can be drawn into a second buffer with the drawing operations, and back.
+  void SwapBackBuffer(PixelBuffer& other) {
+    if (other.size() == pixels_.size()) pixels_.swap(other);
+  }
 
  protected:
   host::Host& host_;
@@ -127,7 +133,7 @@ class CDisplay {
 
  private:
   std::vector<DirtySpan> dirty_;
-  std::vector<std::uint32_t> pixels_;
+  PixelBuffer pixels_;
   int width_ = 0, height_ = 0;
   bool simdAvailable_ = false;
   const PixelLoops* loops_;
