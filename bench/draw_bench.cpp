@@ -4,9 +4,11 @@
 // set the processor lacks is skipped).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -141,6 +143,9 @@ void BM_SevenLayerFrame(benchmark::State& state) {
   if (!s.usable) return;
   std::vector<std::unique_ptr<CImage32>> layers;
   for (unsigned i = 0; i < 7; ++i) layers.push_back(std::make_unique<CImage32>(&s.display, Noise(false, 10 + i)));
+  const std::string set = s.display.Loops().name;
+  state.SetLabel("7-layer frame, " + set +
+                 (set == "AVX2" ? " (goal <= 1.0 ms)" : set == "AVX-512BW" ? " (goal <= 0.6 ms)" : ""));
   for (auto _ : state) {
     s.display.MarkAllDirty();
     s.display.EraseDirty();
@@ -149,6 +154,24 @@ void BM_SevenLayerFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SevenLayerFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn in bands of rows (the argument's second value), every layer into one band
+// before the next band: the band of the back buffer stays in the cache.
+void BM_SevenLayerFrameInBands(benchmark::State& state) {
+  Screen s(state);
+  if (!s.usable) return;
+  std::vector<std::unique_ptr<CImage32>> layers;
+  for (unsigned i = 0; i < 7; ++i) layers.push_back(std::make_unique<CImage32>(&s.display, Noise(false, 10 + i)));
+  const int band = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    s.display.MarkAllDirty();
+    s.display.EraseDirty();
+    for (int y = 0; y < kH; y += band)
+      for (auto& l : layers) l->Blit(0, y, kW, std::min(band, kH - y), 0, y, 0xFFFFFFFF);
+    benchmark::DoNotOptimize(s.display.Pixels());
+  }
+}
+BENCHMARK(BM_SevenLayerFrameInBands)->ArgsProduct({{2, 3}, {8, 16, 32, 64, 150}})->Unit(benchmark::kMillisecond);
 
 // A frame of a cross-fade: the old picture into the new one over the whole screen.
 void BM_CrossFadeFrame(benchmark::State& state) {

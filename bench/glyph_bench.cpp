@@ -1,5 +1,7 @@
-// Drawing a line of 40 cached characters through the glyph atlas, per character, in each text
-// style; beside memcpy of the same pixels (one cell-sized square per character) in the same run.
+// Drawing a line of 40 cached characters through the glyph atlas, tinted, per character, in each
+// text style and with each set of pixel loops (the label names the set; ns_per_char is the
+// figure of one 24-pixel glyph); beside memcpy of the same pixels (one cell-sized square per
+// character) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,13 +27,29 @@ const std::string& Line() {
   return line;
 }
 
+// The pixel-loop sets by index: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW; null where the processor
+// lacks one.
+const PixelLoops* LoopSet(std::int64_t index) {
+  switch (index) {
+    case 0: return &PlainPixelLoops();
+    case 1: return Sse2PixelLoops();
+    case 2: return Avx2PixelLoops();
+    default: return Avx512PixelLoops();
+  }
+}
+
 void DrawLine(benchmark::State& state, int effect, bool exact = false) {
+  const PixelLoops* loops = LoopSet(state.range(0));
+  if (!loops) {
+    state.SkipWithError("this processor lacks the set");
+    return;
+  }
   host::FakeFontFaces faces;  // fixed shapes, so the figures do not depend on a font
   host::Host machine;
   machine.fonts = &faces;
   CDisplay display(machine);
   display.CreateBackBuffer(ScreenWidth, ScreenHeight);
-  display.SetSimd(true);  // the loops the running engine picks
+  display.SetLoops(*loops);
   CGlyphCache cache(&display, "bench", kCell, 0xFF000000u);
   cache.SetExactDraw(exact);
   const int saved = FontEffect;
@@ -53,10 +71,11 @@ void BM_GlyphLineShadow(benchmark::State& state) { DrawLine(state, TEXT_SHADOW);
 void BM_GlyphLineOutline(benchmark::State& state) { DrawLine(state, TEXT_OUTLINE); }
 // The same line through CImage32::Draw's textured triangles, for comparison.
 void BM_GlyphLinePlainThroughImageDraw(benchmark::State& state) { DrawLine(state, TEXT_PLAIN, true); }
-BENCHMARK(BM_GlyphLinePlain);
-BENCHMARK(BM_GlyphLinePlainThroughImageDraw);
-BENCHMARK(BM_GlyphLineShadow);
-BENCHMARK(BM_GlyphLineOutline);
+// Each set of loops in turn; the running engine picks the widest the processor has.
+BENCHMARK(BM_GlyphLinePlain)->DenseRange(0, 3);
+BENCHMARK(BM_GlyphLinePlainThroughImageDraw)->Arg(3);
+BENCHMARK(BM_GlyphLineShadow)->DenseRange(0, 3);
+BENCHMARK(BM_GlyphLineOutline)->DenseRange(0, 3);
 
 // The physical reference: one 24 x 24 square of pixels copied per character.
 void BM_MemcpySamePixels(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The render pass at 800 x 600 with seven layers, in ms per frame beside memcpy of the back
-// buffer: a frame in which nothing changes, a frame that types one character of the message,
+// buffer: a frame in which nothing changes, a frame that types one character of the message
+// (with 320 on the page),
 // a full redraw while the background cross-fades under six half-transparent full-screen
 // layers, and a full redraw of the riddle over the layers with an answer being spelt.
 #include <benchmark/benchmark.h>
@@ -133,38 +134,80 @@ void BM_FrameThatChangesNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameThatChangesNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Types one character onto a page that holds 320 already (ten lines of 30 and one of 20, in a
+// text box that takes fifteen): the ten characters that fill the eleventh line, then the page is
+// cleared and filled again outside the measured frames. (A character that breaks the line marks
+// the whole screen, a full redraw: not measured here.)
 void BM_FrameThatTypesOneCharacter(benchmark::State& state) {
   Scene s(state.range(0) != 0);
-  const std::string text = "霧ヶ丘の坂の上にある古い事務所"_sj;
+  std::ofstream("system/window/window.scn", std::ios::binary)
+      << "CONTROL\r\n NAME " << "テキスト"_sj << "\r\n POS 40 40 760 590\r\nCONTROL END\r\n";
+  s.game.CreateMessageWindow();
+  const std::string text = "霧ヶ丘の坂の上にある古い事務所で探偵は窓の外を眺めていた。"_sj;
+  constexpr int kOnPage = 320, kTypedPerPage = 10;
   std::size_t at = 0;
-  s.game.MarkAllDirty();
-  s.Frame();
+  auto type = [&] {
+    s.game.AddText(text.substr(at, 2).c_str(), 100, 0xFFFFFFFFu, "");
+    at = (at + 2) % text.size();
+  };
+  auto fill = [&] {
+    s.game.ClearMessage(false);
+    for (int i = 0; i < kOnPage; ++i) type();
+    s.game.MarkAllDirty();
+    s.Frame();
+  };
+  fill();
+  int typed = 0;
   for (auto _ : state) {
-    if (at >= text.size()) {
-      // A new page: cleared and redrawn outside the measured frames.
+    if (typed == kTypedPerPage) {
       state.PauseTiming();
-      s.game.ClearMessage(false);
-      s.game.MarkAllDirty();
-      s.Frame();
-      at = 0;
+      fill();
+      typed = 0;
       state.ResumeTiming();
     }
-    s.game.AddText(text.substr(at, 2).c_str(), 100, 0xFFFFFFFFu, "");
-    at += 2;
+    type();
+    ++typed;
     s.Frame();
   }
   Label(state);
 }
 BENCHMARK(BM_FrameThatTypesOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The scene with the pixel loops the argument names (0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW), its
+// label the figure's name and the set's; false (the benchmark skipped) where the processor lacks
+// the set.
+bool UseLoopSet(benchmark::State& state, Scene& s, const char* figure) {
+  const std::int64_t i = state.range(0);
+  const PixelLoops* set = i == 0 ? &PlainPixelLoops() : i == 1 ? Sse2PixelLoops() : i == 2 ? Avx2PixelLoops() : Avx512PixelLoops();
+  if (!set) {
+    state.SkipWithError("not on this processor");
+    return false;
+  }
+  s.game.SetLoops(*set);
+  state.SetLabel(std::string(figure) + ", " + set->name);
+  return true;
+}
+
 void BM_SevenLayersDuringCrossFade(benchmark::State& state) {
-  Scene s(state.range(0) != 0);
+  Scene s(false);
+  if (!UseLoopSet(state, s, "cross-fade frame (goal <= 1.5 ms)")) return;
   s.Show("p7.bmp", 0, LAYER_FADE);
   s.game.StepLayerTransitions(500000);  // half way
   for (auto _ : state) s.Frame();       // the fade marks both pictures, the full screen
-  Label(state);
 }
-BENCHMARK(BM_SevenLayersDuringCrossFade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SevenLayersDuringCrossFade)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The game's full redraw of its seven layers (an opaque background, six at alpha 160) with the
+// message window: the render pass's own road to the blend loops.
+void BM_SevenLayersFullRedraw(benchmark::State& state) {
+  Scene s(false);
+  if (!UseLoopSet(state, s, "7-layer render pass")) return;
+  for (auto _ : state) {
+    s.game.MarkAllDirty();
+    s.Frame();
+  }
+}
+BENCHMARK(BM_SevenLayersFullRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_RiddleFullRedraw(benchmark::State& state) {
   Scene s(state.range(0) != 0);

@@ -69,6 +69,7 @@ class CGame : public CDisplay, public CVariableStore {
   void Redraw(int x, int y);
   void SetPaused(bool paused);
   int ResetFrameClock();
+  void OnBlockingLoad() override { ResetFrameClock(); }
   void Update(int frames, int x, int y);
   int UpdateWait(int frames, int x, int y);
   // The idle loop (game_idle.cpp): frames from the last update in which nothing changes by
@@ -426,6 +427,12 @@ class CGame : public CDisplay, public CVariableStore {
   // of its right edge are drawn (the backlog's rows).
   void DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour,
                      const Rect* bounds = nullptr);
+  // The same for lines laid out already; the live page's layout, laid out when it changed.
+  void DrawTextLayout(int x, int y, const CMessageLayout& layout, std::uint32_t defaultColour,
+                      const Rect* bounds = nullptr);
+  const CMessageLayout& MessageLayout() const;
+  // The columns the dirty spans of the rows [top, bottom) reach, empty when none is dirty.
+  DirtySpan DirtyColumns(int top, int bottom) const;
   void DrawClickWaitIcon(int x, int y);
   Size GetClickWaitIconSize() const;
   void DrawMessageWindow(int x, int y);  // background, faces, name, buttons

@@ -2,6 +2,7 @@
 // page cleared (and kept), the speaker and faces, the window layout of the style, and the
 // drawing of the window, its buttons, the click-wait icon and the text.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "game/game.h"
@@ -72,6 +73,7 @@ void CGame::RebuildGlyphCaches() {
     message_.fonts[i] = std::make_unique<CGlyphCache>(this, settings_.fontName,
                                                       settings_.fontSize * kGlyphCachePercents[i] / 100,
                                                       settings_.fontEffectColor, strip);
+  message_.layoutStale = true;
 }
 
 void CGame::DestroyMessageWindow() {
@@ -90,6 +92,7 @@ void CGame::DestroyMessageWindow() {
   message_.itemLayout.reset();
   for (auto& l : message_.clockLayouts) l.reset();
   for (auto& f : message_.fonts) f.reset();
+  message_.layoutStale = true;
   message_.systemImage.reset();
   message_.fontImage.reset();
 }
@@ -107,13 +110,20 @@ Rect CGame::MessageTextRect() const {
   return message_.windowLayout ? message_.windowLayout->GetNamedControlRect("テキスト"_sj) : Rect{};
 }
 
+const CMessageLayout& CGame::MessageLayout() const {
+  if (message_.layoutStale || !message_.layout.Fits(message_.lines, settings_.lineSpacing)) {
+    message_.layout.Build(message_.lines, message_.fonts, settings_.lineSpacing);
+    message_.layoutStale = false;
+  }
+  return message_.layout;
+}
+
 TextPoint CGame::GetTextPosition() const {
   const Rect r = MessageTextRect();
   TextPoint p{r.left, r.top};
-  const int pitch = settings_.lineSpacing;
-  for (int i = 0; i < message_.lineIndex && i < kMessageLines; ++i) p.y += LineAdvance(pitch, message_.lines[i]);
-  if (message_.lineIndex < kMessageLines)
-    for (const TextRun& run : message_.lines[message_.lineIndex]) p.x += TextWidth(run.text, run.size);
+  const auto& lines = MessageLayout().Lines();
+  for (int i = 0; i < message_.lineIndex && i < kMessageLines; ++i) p.y += lines[static_cast<std::size_t>(i)].advance;
+  if (message_.lineIndex < kMessageLines) p.x += lines[static_cast<std::size_t>(message_.lineIndex)].width;
   return p;
 }
 
@@ -150,6 +160,7 @@ void CGame::AddText(const char* text, int size, std::uint32_t colour, const char
   }
 
   message_.lines[message_.lineIndex].push_back({t, ruby ? ruby : "", size, RunColour(colour)});
+  if (!message_.layoutStale) message_.layout.Extend(message_.lines, message_.lineIndex, message_.fonts);
   message_.clickedThrough = false;
   const CGlyphCache* cache = GlyphCacheForSize(size);
   const int h = cache ? cache->CellSize() : 0;
@@ -183,6 +194,7 @@ int CGame::ClearMessage(bool log) {
   message_.clickedThrough = false;
   MarkAllDirty();
   for (MessageLine& line : message_.lines) line.clear();
+  message_.layoutStale = true;
   return 0;
 }
 
@@ -323,46 +335,75 @@ void CGame::DrawClickWaitIcon(int x, int y) {
 }
 
 void CGame::DrawTextBlock(int x, int y, const MessageLines& lines, std::uint32_t defaultColour, const Rect* bounds) {
-  // Rows a line's glyphs may reach beyond its cells (the shadow and the outline's offsets).
+  CMessageLayout layout;
+  layout.Build(lines, message_.fonts, settings_.lineSpacing);
+  DrawTextLayout(x, y, layout, defaultColour, bounds);
+}
+
+DirtySpan CGame::DirtyColumns(int top, int bottom) const {
+  const std::vector<DirtySpan>& table = DirtyTable();
+  DirtySpan reach{Width(), 0};
+  const int end = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(table.size()));
+  for (int row = std::max(top, 0); row < end; ++row) {
+    const DirtySpan s = table[static_cast<std::size_t>(row)];
+    if (s.min >= s.max) continue;
+    reach.min = std::min(reach.min, s.min);
+    reach.max = std::max(reach.max, s.max);
+  }
+  return reach;
+}
+
+void CGame::DrawTextLayout(int x, int y, const CMessageLayout& layout, std::uint32_t defaultColour,
+                           const Rect* bounds) {
+  // Rows a line's glyphs may reach beyond its cells (the shadow and the outline's offsets), and
+  // columns a glyph's pixels may reach beyond its cell.
   constexpr int kTextMargin = 4;
+  constexpr int kGlyphReach = 2;
   const int style = FontEffect;
-  CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
-  // The height of a line's tallest cell: within bounds a line is drawn only when it fits whole.
-  auto lineHeight = [this](const MessageLine& line) {
-    int h = 0;
-    for (const TextRun& run : line)
-      if (const CGlyphCache* cache = GlyphCacheForSize(run.size)) h = std::max(h, cache->CellSize());
-    return h;
-  };
+  const CGlyphCache* rubyCache = message_.fonts[FONT_50].get();
+  const int rubyHeight = rubyCache ? rubyCache->CellSize() : 0;
+  // Per line, the columns its glyphs may be drawn in: those the dirty spans of its rows (its ruby
+  // above it, the shadow and outline below) reach. Only the glyphs that reach one are drawn:
+  // typing a character costs that character alone. Lines without runs, and lines from the first
+  // that does not fit whole within bounds on, draw nothing.
+  const auto& lines = layout.Lines();
+  std::array<DirtySpan, kMessageLines> reach;
+  std::array<int, kMessageLines> top;
+  std::size_t count = 0;
+  for (int cy = y; count < lines.size(); cy += lines[count].advance, ++count) {
+    const CMessageLayout::Line& line = lines[count];
+    top[count] = cy;
+    if (line.runs.empty()) {
+      reach[count] = DirtySpan{};
+      continue;
+    }
+    if (bounds && std::int64_t{cy} + line.height > bounds->bottom) break;
+    reach[count] = DirtyColumns(top[count] - rubyHeight - kTextMargin, top[count] + line.height + kTextMargin);
+  }
   for (int pass = 0; pass < 2; ++pass) {
     // All shadows first, then all faces, so that no shadow covers a neighbouring face.
     FontEffect = style | (pass == 0 ? TEXT_NO_FACE_PASS : TEXT_NO_SHADOW_PASS);
-    int cy = y;
-    for (const MessageLine& line : lines) {
-      const int h = lineHeight(line);
-      if (bounds && std::int64_t{cy} + h > bounds->bottom) break;
-      // A line none of whose rows (its ruby above it, the shadow and outline below) is dirty
-      // draws nothing: typing a character costs its own line only.
-      const int rubyHeight = rubyCache ? rubyCache->CellSize() : 0;
-      if (!AnyDirtyRows(cy - rubyHeight - kTextMargin, cy + h + kTextMargin)) {
-        cy += LineAdvance(settings_.lineSpacing, line);
-        continue;
-      }
-      int cx = x;
-      for (const TextRun& run : line) {
-        CGlyphCache* cache = GlyphCacheForSize(run.size);
-        if (!cache) continue;
-        const std::uint32_t colour = run.colour ? run.colour : defaultColour;
-        const int w = cache->MeasureString(run.text).cx;
-        if (bounds && std::int64_t{cx} + w > bounds->right) break;
-        cache->DrawString(cx, cy, run.text, colour);
-        if (!run.ruby.empty() && rubyCache) {
-          const Size rs = rubyCache->MeasureString(run.ruby);
-          rubyCache->DrawString(cx - (rs.cx - w) / 2, cy - rs.cy, run.ruby, colour);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (reach[i].min >= reach[i].max) continue;
+      const CMessageLayout::Line& line = lines[i];
+      const int cy = top[i];
+      std::size_t g = 0;
+      for (const CMessageLayout::Run& run : line.runs) {
+        const auto end = static_cast<std::size_t>(run.glyphEnd);
+        if (run.font < 0) {
+          g = end;
+          continue;
         }
-        cx += w;
+        if (bounds && std::int64_t{x} + run.x + run.width > bounds->right) break;
+        const std::uint32_t colour = run.colour ? run.colour : defaultColour;
+        for (; g < end; ++g) {
+          const CMessageLayout::Glyph& glyph = line.glyphs[g];
+          CGlyphCache* cache = message_.fonts[static_cast<std::size_t>(glyph.font)].get();
+          const std::int64_t gx = std::int64_t{x} + glyph.x;
+          if (!cache || gx + cache->CellSize() + kGlyphReach <= reach[i].min || gx >= reach[i].max) continue;
+          cache->DrawCharacter(static_cast<int>(gx), cy + glyph.y, glyph.code, colour);
+        }
       }
-      cy += LineAdvance(settings_.lineSpacing, line);
     }
   }
   FontEffect = style;
@@ -422,7 +463,7 @@ void CGame::DrawMessageText() {
   if (modes_.mode != MODE_WINDOW) {
     const Rect r = MessageTextRect();
     const bool read = GetConfig(CFG_READ_MARK) != 0 && IsLineRead(PageStartLine());
-    DrawTextBlock(r.left, r.top, message_.lines, read ? settings_.readTextColor : settings_.fontColor);
+    DrawTextLayout(r.left, r.top, MessageLayout(), read ? settings_.readTextColor : settings_.fontColor);
   }
 }
 

@@ -137,19 +137,20 @@ void CGame::DrawLayerPlane(int plane) {
     const bool both = belongs(cur) && belongs(prev);
     const CImage32* mask = layers_.mask[i].get();
     if (both && (effect == LAYER_FADE || ((effect == LAYER_MASK || effect == LAYER_MASK_NEGATIVE) && mask))) {
-      // The old picture goes into the scratch copy, the new one into the back buffer.
+      // The old picture goes into the scratch copy, the new one into the back buffer: both start
+      // from what lies below (copied over the dirty spans), and the old one is drawn with the
+      // scratch copy standing in as the back buffer.
       render_.scratch.resize(static_cast<std::size_t>(W) * H);
       std::uint32_t* back = Pixels();
       std::uint32_t* copy = render_.scratch.data();
-      auto eachSpan = [&](auto fn) {
-        for (int y = 0; y < H; ++y) {
-          const DirtySpan s = Span(y);
-          if (s.min < s.max) fn(static_cast<std::size_t>(y) * W, s.min, s.max);
-        }
-      };
-      eachSpan([&](std::size_t row, int a, int b) { std::memcpy(copy + row + a, back + row + a, (b - a) * 4u); });
+      for (int y = 0; y < H; ++y) {
+        const DirtySpan s = Span(y);
+        const std::size_t at = static_cast<std::size_t>(y) * W + s.min;
+        if (s.min < s.max) std::memcpy(copy + at, back + at, (s.max - s.min) * 4u);
+      }
+      SwapBackBuffer(render_.scratch);
       prev->Draw(0, 0, 0xFFFFFFFF, 0, 0, 0, true);
-      eachSpan([&](std::size_t row, int a, int b) { std::swap_ranges(back + row + a, back + row + b, copy + row + a); });
+      SwapBackBuffer(render_.scratch);
       cur->Draw(0, 0, 0xFFFFFFFF, 0, 0, 0, true);
       const double p = AdjustedProgress(layers_.elapsed[i], layers_.duration[i]);
       if (effect == LAYER_FADE) {
@@ -252,31 +253,25 @@ void CGame::DrawLayerTransition(CAnimation* image, int layer, bool incoming, boo
 
 void CGame::BlendThroughMask(const std::uint32_t* saved, const CImage32* mask, int low, int high) {
   if (!saved || !mask || mask->Empty() || !Pixels() || high == low) return;
-  std::uint8_t table[256];
+  // The weight of each mask alpha: the saved picture whole (alpha byte included) from 253 up,
+  // nothing below 4, else its colour by the weight and the alpha byte kept.
+  std::uint32_t weights[256];
   for (int i = 0; i < 256; ++i) {
     const long long v = (static_cast<long long>(i) * 255 - static_cast<long long>(low) * 255) / (high - low);
-    table[i] = static_cast<std::uint8_t>(v < 1 ? 0 : v >= 255 ? 255 : v);
+    const std::uint32_t a = v < 1 ? 0 : v >= 255 ? 255 : static_cast<std::uint32_t>(v);
+    weights[i] = a >= 253 ? 256u << 16 | 256u : a >= 4 ? a : 0u;
   }
   const int W = Width();
   const int rows = std::min(mask->Height(), Height()), cols = std::min(mask->Width(), W);
   std::uint32_t* back = Pixels();
+  const PixelLoops& loops = Loops();
   for (int y = 0; y < rows; ++y) {
     int x0 = 0, x1 = cols;
     ClipToDirtySpan(y, &x0, &x1);
-    const std::uint32_t* m = mask->Pixels() + static_cast<std::size_t>(y) * mask->Width();
-    std::uint32_t* d = back + static_cast<std::size_t>(y) * W;
-    const std::uint32_t* s = saved + static_cast<std::size_t>(y) * W;
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t a = table[m[x] >> 24];
-      if (a >= 253) {
-        d[x] = s[x];
-      } else if (a >= 4) {
-        const std::uint32_t o = s[x], n = d[x];
-        const std::uint32_t rb = (((o & 0xFF00FFu) * a + (n & 0xFF00FFu) * (256 - a)) >> 8) & 0xFF00FFu;
-        const std::uint32_t g = (((o & 0xFF00u) * a + (n & 0xFF00u) * (256 - a)) >> 8) & 0xFF00u;
-        d[x] = (n & 0xFF000000u) | rb | g;
-      }
-    }
+    if (x0 >= x1) continue;
+    const std::size_t row = static_cast<std::size_t>(y) * W;
+    loops.maskBlendRow(back + row + x0, saved + row + x0,
+                       mask->Pixels() + static_cast<std::size_t>(y) * mask->Width() + x0, x1 - x0, weights);
   }
 }
 

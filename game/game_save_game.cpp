@@ -222,6 +222,7 @@ void CGame::ApplyStagedWaits(StagedGame& s) {
 
 void CGame::ApplyStagedScene(StagedGame& s) {
   message_.lines = std::move(s.lines);
+  message_.layoutStale = true;
   for (StagedLayer& l : s.layers) SetLayerImage(l.layer, std::move(l.image));
   if (s.colorMap) SetColorMap(*s.colorMap);
   for (const auto& [layer, alpha] : s.alphas) SetLayerAlpha(layer, alpha);

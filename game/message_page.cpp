@@ -19,10 +19,14 @@ int GlyphCacheIndexForSize(int size) {
 }
 
 int LineAdvance(int pitch, const MessageLine& line) {
-  std::int64_t largest = 0;
-  for (const TextRun& run : line) largest = std::max<std::int64_t>(largest, run.size);
+  int largest = 0;
+  for (const TextRun& run : line) largest = std::max(largest, run.size);
+  return LineAdvanceForSize(pitch, largest);
+}
+
+int LineAdvanceForSize(int pitch, int largest) {
   // A script may ask for any size: the product is kept in range.
-  const std::int64_t advance = std::int64_t{pitch} * largest / 100;
+  const std::int64_t advance = std::int64_t{pitch} * std::max(largest, 0) / 100;
   return static_cast<int>(std::clamp<std::int64_t>(advance, 0, 1 << 20));
 }
 

@@ -11,6 +11,7 @@
 
 // The glyph caches, in percent of the base font size.
 constexpr std::array<int, 5> kGlyphCachePercents = {50, 75, 100, 150, 200};
+enum GlyphCacheIndex { FONT_50 = 0, FONT_75 = 1, FONT_100 = 2, FONT_150 = 3, FONT_200 = 4 };
 
 // Lines of one page; a page never scrolls, characters past the last line are dropped.
 constexpr int kMessageLines = 32;
@@ -51,6 +52,8 @@ int GlyphCacheIndexForSize(int size);
 // How far a line moves the next one down: the line pitch scaled by the largest run size of the
 // line, 0 for an empty line.
 int LineAdvance(int pitch, const MessageLine& line);
+// The same for a line whose largest run size (percent) is largest.
+int LineAdvanceForSize(int pitch, int largest);
 
 // True when ch starts with one of the characters of set (both CP932; the set is walked one
 // character at a time, so a trail byte never matches on its own).

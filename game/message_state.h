@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/message_layout.h"
 #include "game/message_page.h"
 #include "game/scene_layout.h"
 #include "host/host.h"
@@ -15,7 +16,6 @@
 #include "platform/glyph_cache.h"
 #include "platform/image32.h"
 
-enum GlyphCacheIndex { FONT_50 = 0, FONT_75 = 1, FONT_100 = 2, FONT_150 = 3, FONT_200 = 4 };
 
 // A point of the text area (the pen position of the next character).
 struct TextPoint {
@@ -45,9 +45,13 @@ struct MessageState {
   // A click wait came after the page's last character: the player has read all of it.
   bool clickedThrough = false;
   bool lastRead = false;  // read state of the last character, for the automatic skip of read text
+  // The live page laid out (CGame::MessageLayout), grown as characters are typed; laid out
+  // again when it is stale (a new font, a loaded page) or does not fit the lines or the pitch.
+  mutable CMessageLayout layout;
+  mutable bool layoutStale = true;
 
   // What the window draws with, made when the game initialises.
-  std::array<std::unique_ptr<CGlyphCache>, kGlyphCachePercents.size()> fonts;
+  GlyphCaches fonts;
   std::unique_ptr<CImage32> systemImage;  // system\system.png
   std::unique_ptr<CImage32> fontImage;    // system\font.png: the user-defined characters
   std::unique_ptr<CAnimation> keyWait;    // system\window\keywait.anm, null without one

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image32.h"
+#include "platform/pixel_loops.h"
 
 // The effects of SCREEN, by number.
 enum ScreenEffect : int {
@@ -80,7 +81,7 @@ struct ScreenEffectState {
 
 struct RenderState {
   std::unique_ptr<CImage32> frameImage;  // system\frame.png, drawn over the scene; empty when missing
-  std::vector<std::uint32_t> scratch;    // the second picture of a cross-fade or mask blend
+  PixelBuffer scratch;                   // the second picture of a cross-fade or mask blend
   bool thumbnail = false;                // set while a save thumbnail is drawn
   ScreenEffectState screen;
   int cursorX = -1, cursorY = -1;  // the cursor of the last frame

@@ -47,27 +47,47 @@ void CSceneLayout::Load() {
   auto num = [&t](std::size_t i) { return AtoiLike(t[i]); };
   while (ReadTokenLine(*file, t)) {
     if (t[0] == "BG" && t.size() >= 2) {
-      background_ = GetImage(t[1].c_str());
+      background_ = nullptr;
+      pendingBackground_ = t[1];
     } else if (t[0] == "SIZE" && t.size() >= 3) {
       width_ = num(1);
       height_ = num(2);
     } else if (t[0] == "CONTROL") {
       SceneControl c;
+      std::string image;
       bool more = true;
       while ((more = ReadTokenLine(*file, t))) {
         const std::string& k = t[0];
         if (k == "CONTROL" && t.size() >= 2 && t[1] == "END") break;
         if (k == "NAME" && t.size() >= 2) c.name = t[1];
         else if (k == "POS" && t.size() >= 5) c.rect = {num(1), num(2), num(3), num(4)};
-        else if (k == "IMAGE" && t.size() >= 2) c.image = GetImage(t[1].c_str());
+        else if (k == "IMAGE" && t.size() >= 2) image = t[1];
         else if (k == "SRC" && t.size() >= 3) c.srcX = num(1), c.srcY = num(2);
         // Percent, held to 0..100 so that the opacity stays a byte.
         else if (k == "ALPHA" && t.size() >= 2) c.alpha = std::clamp(num(1), 0, 100) * 255 / 100;
       }
-      if (controls_.size() < kMaxControls) controls_.push_back(std::move(c));
+      if (controls_.size() < kMaxControls) {
+        controls_.push_back(std::move(c));
+        pendingImages_.push_back(std::move(image));
+      }
       if (!more) break;
     }
   }
+}
+
+CImage32* CSceneLayout::Resolve(int index) const {
+  std::string* pending = index < 0 ? &pendingBackground_ : &pendingImages_[static_cast<std::size_t>(index)];
+  CImage32*& image = index < 0 ? background_ : controls_[static_cast<std::size_t>(index)].image;
+  if (pending->empty()) return image;
+  const std::string name = std::move(*pending);
+  pending->clear();
+  const bool decodes = images_.find(name) == images_.end();
+  {
+    BaseFolderScope folder(fileName_);
+    image = const_cast<CSceneLayout*>(this)->GetImage(name.c_str());
+  }
+  if (decodes && game_) game_->OnBlockingLoad();
+  return image;
 }
 
 CImage32* CSceneLayout::GetImage(const char* name) {
@@ -94,8 +114,8 @@ Rect CSceneLayout::GetNamedControlRect(const char* name) const { return GetContr
 
 Size CSceneLayout::GetImageSize(const char* name) const {
   const int i = FindControl(name);
-  if (i < 0 || !controls_[static_cast<std::size_t>(i)].image) return {};
-  const CImage32* image = controls_[static_cast<std::size_t>(i)].image;
+  const CImage32* image = i < 0 ? nullptr : Resolve(i);
+  if (!image) return {};
   return {image->Width(), image->Height()};
 }
 
@@ -129,12 +149,12 @@ int CSceneLayout::Draw(const char* name, float alpha, int cell, float shift) {
 
 void CSceneLayout::DrawControl(int index, float alpha, int cell, float shift) {
   if (index == -1) {
-    if (background_)
+    if (Resolve(-1))
       background_->Blit(originX_, originY_, background_->Width(), background_->Height(), 0, 0, WhiteWithAlpha(alpha, 255));
     return;
   }
   if (index < 0 || index >= ControlCount()) return;
-  const SceneControl& c = controls_[static_cast<std::size_t>(index)];
+  const SceneControl& c = Control(index);
   if (!c.image) return;
   const std::int64_t imageW = c.image->Width(), imageH = c.image->Height();
   const std::int64_t w = std::int64_t{c.rect.right} - c.rect.left, h = std::int64_t{c.rect.bottom} - c.rect.top;
@@ -162,7 +182,7 @@ void CSceneLayout::DrawControl(int index, float alpha, int cell, float shift) {
 
 int CSceneLayout::Invalidate(const char* name) {
   if (!game_) return ControlCount();
-  if (background_ && (!name || !*name))
+  if ((!name || !*name) && Resolve(-1))
     game_->MarkDirty(Offset({0, 0, background_->Width(), background_->Height()}, originX_, originY_));
   for (const SceneControl& c : controls_)
     if (Selected(c, name)) game_->MarkDirty(Offset(c.rect, originX_, originY_));

@@ -26,7 +26,10 @@ class CSceneLayout {
   static constexpr std::size_t kMaxControls = 4096;
 
   // Loads the layout; a missing file shows "%s ファイルが開けません" and leaves it empty. game
-  // is the display that images draw into and dirty rectangles are marked on; not owned.
+  // is the display that images draw into and dirty rectangles are marked on; not owned. The
+  // pictures the file names are decoded at their first use (a control's or the background's
+  // image asked for, drawn or sized), each against the layout's own folder, and the display is
+  // told of the blocking load: a layout's pictures that are never shown cost nothing.
   CSceneLayout(CDisplay* game, const std::string& path);
   ~CSceneLayout();
   CSceneLayout(const CSceneLayout&) = delete;
@@ -51,9 +54,12 @@ class CSceneLayout {
   const char* GetFileName() const { return fileName_.c_str(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  CImage32* Background() const { return background_; }
+  CImage32* Background() const { return Resolve(-1); }
   int ControlCount() const { return static_cast<int>(controls_.size()); }
-  const SceneControl& Control(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+  const SceneControl& Control(int index) const {
+    Resolve(index);
+    return controls_[static_cast<std::size_t>(index)];
+  }
 
   // Keyboard navigation: among the named controls that exist with a non-empty rectangle, in
   // reading order (top, then left), the one step places after current (an index into names),
@@ -72,11 +78,17 @@ class CSceneLayout {
 
  private:
   void Load();
+  // The image of control index (-1: the background), decoded now when it has not been yet.
+  CImage32* Resolve(int index) const;
 
   CDisplay* game_;
-  std::map<std::string, std::unique_ptr<CImage32>> images_;
-  std::vector<SceneControl> controls_;
-  CImage32* background_ = nullptr;
+  // Filled as pictures are first used (Resolve is const, as the accessors that use it are).
+  mutable std::map<std::string, std::unique_ptr<CImage32>> images_;
+  mutable std::vector<SceneControl> controls_;
+  mutable CImage32* background_ = nullptr;
+  // The picture names from the file not decoded yet: per control, and the background's.
+  mutable std::vector<std::string> pendingImages_;
+  mutable std::string pendingBackground_;
   std::string fileName_;
   int originX_ = 0, originY_ = 0;
   int width_ = 0, height_ = 0;

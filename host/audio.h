@@ -22,9 +22,10 @@ constexpr int kAudioChannels = 2;
 class IAudioOutput {
  public:
   virtual ~IAudioOutput() = default;
-  // Starts calling source->Mix. Without a usable device the output still pulls the mixer at
-  // the real rate and drops the samples, so that sounds end on time. False only when the
-  // output cannot run at all (or source is null).
+  // Starts calling source->Mix (an output may begin paused: the sound device pauses it at once
+  // and unpauses it for the first sound). Without a usable device the output still pulls the
+  // mixer at the real rate and drops the samples, so that sounds end on time. False only when
+  // the output cannot run at all (or source is null).
   virtual bool Start(IAudioSource* source) = 0;
   // Stops the callbacks; when it returns, Mix is no longer running and is not called again.
   virtual void Stop() = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/pixel_loops.h"
 
 class CImage32;
 class CAnimation;
@@ -63,6 +64,9 @@ class CDisplay {
                              int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb, int blend);
   // The hit-map colour (0x00BBGGRR, 0xFFFFFFFF outside the map) under the pointer.
   virtual void OnPixelHit(std::uint32_t colour, int id);
+  // A file was read and decoded while the game ran (a picture first used): the game keeps that
+  // time out of its animations. The base does nothing.
+  virtual void OnBlockingLoad() {}
   // The one home of the engine's message boxes (CP932 texts); returns when the player answered.
   // The base asks the host's box; the game draws its own in its window once it has one.
   virtual host::MessageBoxResult ShowMessageBox(std::string_view text, std::string_view caption,
@@ -115,6 +119,11 @@ class CDisplay {
 
   // Makes the back buffer and dirty table without a window (tests, tools).
   void CreateBackBuffer(int width, int height);
+  // Exchanges the back buffer with a buffer of the same size (nothing happens otherwise), so a
+  // picture can be drawn into a second buffer with the drawing operations, and back.
+  void SwapBackBuffer(PixelBuffer& other) {
+    if (other.size() == pixels_.size()) pixels_.swap(other);
+  }
 
  protected:
   host::Host& host_;
@@ -124,7 +133,7 @@ class CDisplay {
 
  private:
   std::vector<DirtySpan> dirty_;
-  std::vector<std::uint32_t> pixels_;
+  PixelBuffer pixels_;
   int width_ = 0, height_ = 0;
   bool simdAvailable_ = false;
   const PixelLoops* loops_;

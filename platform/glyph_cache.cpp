@@ -5,64 +5,38 @@
 
 #include "host/cp932.h"
 #include "platform/engine_globals.h"
+#include "platform/glyph_loops.h"
 #include "platform/pixel_loops.h"
 
-namespace {
 
-// The code of the character at text[i] and its length: a lead byte followed by a byte that is
-// not NUL makes a double-byte character (lead in the low 8 bits).
-inline unsigned CodeAt(std::string_view text, std::size_t i, std::size_t* length) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  if (cp932::IsLeadByte(b) && i + 1 < text.size() && text[i + 1] != '\0') {
-    *length = 2;
-    return b | (static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])) << 8);
-  }
-  *length = 1;
-  return b;
-}
-
-// The text up to its first NUL.
-inline std::string_view UpToNul(std::string_view text) {
-  const std::size_t nul = text.find('\0');
-  return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
-}  // namespace
-
-void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, std::uint32_t argb) {
+void CGlyphCache::DrawCell(std::int64_t x, std::int64_t y, int cell, std::uint32_t argb) {
   // The atlas square drawn 1:1 at whole pixels, tinted, alpha-blended: the pixels that
   // CImage32::Draw gives for this case (the tests hold the two equal), without its general
-  // triangle set-up and per-pixel texture stepping; each row goes through the display's blend
-  // loop (as wide as the processor).
+  // triangle set-up and per-pixel texture stepping. The whole cell goes through one call of the
+  // glyph loops as wide as the display's pixel loops, each row cut to the glyph's ink; a white
+  // colour tints by 128/128, which leaves the pixels as they are.
   if (!owner_ || !owner_->Pixels()) return;
   const int s = cellSize_;
   const std::int64_t screenW = owner_->Width(), screenH = owner_->Height();
   if (x >= screenW || y >= screenH || x + s <= 0 || y + s <= 0) return;
+  const std::vector<DirtySpan>& spans = owner_->DirtyTable();
+  if (spans.size() < static_cast<std::size_t>(screenH)) return;
+  if (&owner_->Loops() != loopsSeen_) {
+    loopsSeen_ = &owner_->Loops();
+    glyphLoops_ = &GlyphLoopsFor(*loopsSeen_);
+  }
   const int f = static_cast<int>((argb >> 24) * 129 / 255);
-  const bool tinted = (argb & 0x00FFFFFFu) != 0x00FFFFFFu;
   const int tint[3] = {static_cast<int>((argb & 0xFF) * 128 / 255), static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255),
                        static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
-  const std::uint32_t* atlas = atlas_.Pixels();
-  std::uint32_t* screen = owner_->Pixels();
-  const PixelLoops& loops = owner_->Loops();
-  const int rowBegin = static_cast<int>(std::max<std::int64_t>(0, -y));
-  const int rowEnd = static_cast<int>(std::min<std::int64_t>(s, screenH - y));
-  for (int i = rowBegin; i < rowEnd; ++i) {
-    const int row = static_cast<int>(y + i);
-    int xs = static_cast<int>(std::max<std::int64_t>(x, 0));
-    int xe = static_cast<int>(std::min<std::int64_t>(x + s, screenW));
-    owner_->ClipToDirtySpan(row, &xs, &xe);
-    if (xs >= xe) continue;
-    const int n = xe - xs;
-    const std::uint32_t* src = atlas + static_cast<std::size_t>(srcY + i) * kAtlasSide + srcX + (xs - x);
-    if (tinted) {
-      // The tinted row first (alpha kept), then the blend the images use.
-      tinted_.resize(static_cast<std::size_t>(n));
-      loops.tintRow(tinted_.data(), src, n, tint);
-      src = tinted_.data();
-    }
-    loops.blendRow(screen + static_cast<std::size_t>(row) * screenW + xs, src, n, f);
-  }
+  // Inside the screen from here on: the cell's corner lies within one cell of it.
+  const int cellX = static_cast<int>(x), cellY = static_cast<int>(y), width = static_cast<int>(screenW);
+  const int rowBegin = std::max(0, -cellY), rowEnd = std::min(s, static_cast<int>(screenH) - cellY);
+  const int x0 = std::max(cellX, 0), x1 = std::min(cellX + s, width);
+  const int srcX = (cell % cellsPerRow_) * s, srcY = (cell / cellsPerRow_) * s;
+  glyphLoops_->drawCell(owner_->Pixels() + static_cast<std::size_t>(cellY + rowBegin) * screenW, width,
+                        atlas_.Pixels() + static_cast<std::size_t>(srcY + rowBegin) * kAtlasSide + srcX, kAtlasSide,
+                        spans.data() + cellY + rowBegin, &ink_[(static_cast<std::size_t>(cell) * s + rowBegin) * 2],
+                        rowEnd - rowBegin, cellX, x0, x1, f, tint);
 }
 
 CGlyphCache::CGlyphCache(CDisplay* owner, std::string_view faceName, int cellSize, std::uint32_t shadowColor,
@@ -76,6 +50,7 @@ CGlyphCache::CGlyphCache(CDisplay* owner, std::string_view faceName, int cellSiz
       atlas_(owner, kAtlasSide, kAtlasSide),
       render_(static_cast<std::size_t>(4 * cellSize_) * static_cast<std::size_t>(4 * cellSize_)),
       cell_(static_cast<std::size_t>(cellSize_) * static_cast<std::size_t>(cellSize_)),
+      ink_(lru_.size() * static_cast<std::size_t>(cellSize_) * 2, 0),
       shadowColor_(shadowColor),
       userGlyphs_(userGlyphs) {
   if (owner_ && owner_->Host().fonts) face_ = owner_->Host().fonts->Open(faceName_, 4 * cellSize_);
@@ -135,6 +110,30 @@ void CGlyphCache::RenderGlyph(int x, int y, unsigned code) {
   if (x < 0 || y < 0 || x + cellSize_ > kAtlasSide || y + cellSize_ > kAtlasSide) return;
   if (!RenderUserGlyph(code)) RenderFaceGlyph(code);
   atlas_.CopyBlock(x, y, cellSize_, cellSize_, cell_.data());
+  const int s = cellSize_, cells = cellsPerRow_ * s;
+  if (x % s == 0 && y % s == 0 && x < cells && y < cells) {
+    // The columns of each row that can change the screen: from the first pixel of alpha 4 or
+    // more to the last (the blend leaves the screen as it is below 4).
+    std::uint8_t* ink = &ink_[static_cast<std::size_t>((y / s) * cellsPerRow_ + x / s) * s * 2];
+    for (int i = 0; i < s; ++i, ink += 2) {
+      const std::uint32_t* row = &cell_[static_cast<std::size_t>(i) * s];
+      int begin = 0, end = s;
+      while (begin < end && (row[begin] >> 24) < 4) ++begin;
+      while (end > begin && (row[end - 1] >> 24) < 4) --end;
+      ink[0] = static_cast<std::uint8_t>(begin);
+      ink[1] = static_cast<std::uint8_t>(end);
+    }
+    return;
+  }
+  // A square off the cell grid: every cell it touches may hold ink anywhere.
+  for (int cy = std::max(0, y / s); cy <= std::min(cellsPerRow_ - 1, (y + s - 1) / s); ++cy)
+    for (int cx = std::max(0, x / s); cx <= std::min(cellsPerRow_ - 1, (x + s - 1) / s); ++cx) {
+      std::uint8_t* ink = &ink_[static_cast<std::size_t>(cy * cellsPerRow_ + cx) * s * 2];
+      for (int i = 0; i < s; ++i, ink += 2) {
+        ink[0] = 0;
+        ink[1] = static_cast<std::uint8_t>(s);
+      }
+    }
 }
 
 bool CGlyphCache::RenderUserGlyph(unsigned code) {
@@ -194,43 +193,49 @@ Size CGlyphCache::MeasureString(std::string_view text) const {
   return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), cellSize_};
 }
 
-void CGlyphCache::DrawPass(int x, int y, std::string_view text, std::uint32_t colour, const int (*offsets)[2],
+void CGlyphCache::DrawCode(std::int64_t pen, int y, unsigned code, std::uint32_t colour, const int (*offsets)[2],
                            int count) {
   const int s = cellSize_;
-  std::int64_t pen = x;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n;
-    const unsigned code = CodeAt(text, i, &n);
-    i += n;
-    const int c = GetCell(code);
-    const int sx = (c % cellsPerRow_) * s, sy = (c / cellsPerRow_) * s;
-    for (int k = 0; k < count; ++k) {
-      const std::int64_t px = pen + offsets[k][0], py = static_cast<std::int64_t>(y) + offsets[k][1];
-      if (exactDraw_) {
-        atlas_.Draw(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + s),
-                    static_cast<float>(py + s), sx, sy, sx + s, sy + s, colour, 0);
-      } else {
-        DrawCell(px, py, sx, sy, colour);
-      }
+  const int c = GetCell(code);
+  for (int k = 0; k < count; ++k) {
+    const std::int64_t px = pen + offsets[k][0], py = static_cast<std::int64_t>(y) + offsets[k][1];
+    if (exactDraw_) {
+      const int sx = (c % cellsPerRow_) * s, sy = (c / cellsPerRow_) * s;
+      atlas_.Draw(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + s),
+                  static_cast<float>(py + s), sx, sy, sx + s, sy + s, colour, 0);
+    } else {
+      DrawCell(px, py, c, colour);
     }
-    pen += n == 2 ? s : s / 2;
   }
 }
 
-void CGlyphCache::DrawString(int x, int y, std::string_view text, std::uint32_t argb) {
+template <typename Pass>
+void CGlyphCache::ForEachPass(std::uint32_t argb, Pass&& pass) const {
   static constexpr int kFace[][2] = {{0, 0}};
   static constexpr int kShadow[][2] = {{1, 0}, {0, 1}, {1, 1}};
   static constexpr int kOutline[][2] = {{2, 2}, {0, 2}, {2, 0}, {0, 0}};
   static constexpr int kOutlineFace[][2] = {{1, 1}};
-  text = UpToNul(text);
   const int style = FontEffect & TEXT_STYLE_MASK;
   const std::uint32_t shadow = (shadowColor_ & 0x00FFFFFFu) | (argb & 0xFF000000u);
   if (!(FontEffect & TEXT_NO_SHADOW_PASS)) {
-    if (style == TEXT_SHADOW) DrawPass(x, y, text, shadow, kShadow, 3);
-    else if (style == TEXT_OUTLINE) DrawPass(x, y, text, shadow, kOutline, 4);
+    if (style == TEXT_SHADOW) pass(shadow, kShadow, 3);
+    else if (style == TEXT_OUTLINE) pass(shadow, kOutline, 4);
   }
   if (!(FontEffect & TEXT_NO_FACE_PASS)) {
-    if (style == TEXT_OUTLINE) DrawPass(x, y, text, argb, kOutlineFace, 1);
-    else DrawPass(x, y, text, argb, kFace, 1);
+    if (style == TEXT_OUTLINE) pass(argb, kOutlineFace, 1);
+    else pass(argb, kFace, 1);
   }
+}
+
+void CGlyphCache::DrawString(int x, int y, std::string_view text, std::uint32_t argb) {
+  text = UpToNul(text);
+  ForEachPass(argb, [&](std::uint32_t colour, const int (*offsets)[2], int count) {
+    ForEachCharacter(text, [&](unsigned code, std::int64_t offset) { DrawCode(x + offset, y, code, colour, offsets, count); });
+  });
+}
+
+void CGlyphCache::DrawCharacter(int x, int y, unsigned code, std::uint32_t argb) {
+  ForEachPass(argb, [&](std::uint32_t colour, const int (*offsets)[2], int count) {
+    DrawCode(x, y, code, colour, offsets, count);
+  });
 }

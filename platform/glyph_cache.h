@@ -11,10 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/cp932.h"
 #include "host/font_faces.h"
 #include "platform/display.h"
 #include "platform/image32.h"
 #include "platform/size.h"
+
+struct GlyphLoops;
+struct PixelLoops;
 
 // The bits of FontEffect that DrawString reads: the low two bits pick the style.
 enum TextStyle {
@@ -54,6 +58,38 @@ class CGlyphCache {
   // Draws CP932 text (up to the end or a NUL) with its top-left corner at (x, y) in the colour
   // argb, with the style of FontEffect.
   void DrawString(int x, int y, std::string_view text, std::uint32_t argb);
+  // One character code drawn at (x, y) as DrawString draws it (each pass of the style).
+  void DrawCharacter(int x, int y, unsigned code, std::uint32_t argb);
+  // The characters of CP932 text (up to the end or a NUL) as DrawString walks them:
+  // f(code, pen offset of the character from the start of the text).
+  template <typename F>
+  void ForEachCharacter(std::string_view text, F&& f) const {
+    text = UpToNul(text);
+    std::int64_t pen = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t n;
+      const unsigned code = CodeAt(text, i, &n);
+      f(code, pen);
+      i += n;
+      pen += n == 2 ? cellSize_ : cellSize_ / 2;
+    }
+  }
+  // The code of the character at text[i] and its length: a lead byte followed by a byte that is
+  // not NUL makes a double-byte character (lead in the low 8 bits).
+  static unsigned CodeAt(std::string_view text, std::size_t i, std::size_t* length) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (cp932::IsLeadByte(b) && i + 1 < text.size() && text[i + 1] != '\0') {
+      *length = 2;
+      return b | (static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])) << 8);
+    }
+    *length = 1;
+    return b;
+  }
+  // The text up to its first NUL.
+  static std::string_view UpToNul(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+  }
   // Sum of the advances (the cell size for a double-byte character, half of it for a single
   // byte) by the cell size. No kerning, no line breaks.
   Size MeasureString(std::string_view text) const;
@@ -83,8 +119,12 @@ class CGlyphCache {
   };
   bool RenderUserGlyph(unsigned code);
   void RenderFaceGlyph(unsigned code);
-  void DrawCell(std::int64_t x, std::int64_t y, int srcX, int srcY, std::uint32_t argb);
-  void DrawPass(int x, int y, std::string_view text, std::uint32_t colour, const int (*offsets)[2], int count);
+  void DrawCell(std::int64_t x, std::int64_t y, int cell, std::uint32_t argb);
+  // The code's cell drawn at each offset from (pen, y) in the colour.
+  void DrawCode(std::int64_t pen, int y, unsigned code, std::uint32_t colour, const int (*offsets)[2], int count);
+  // pass(colour, offsets, count) for the passes of FontEffect, in drawing order.
+  template <typename Pass>
+  void ForEachPass(std::uint32_t argb, Pass&& pass) const;
 
   CDisplay* owner_;
   std::unique_ptr<host::IFontFace> face_;
@@ -97,8 +137,12 @@ class CGlyphCache {
   CImage32 atlas_;
   std::vector<std::uint8_t> render_;    // 4s x 4s coverage
   std::vector<std::uint32_t> cell_;     // s x s pixels of the glyph being made
-  std::vector<std::uint32_t> tinted_;   // one row of a cell in a colour
+  // Per cell and row, the columns [begin, end) of its pixels of alpha 4 or more (two bytes).
+  std::vector<std::uint8_t> ink_;
   std::uint32_t shadowColor_;
   const CImage32* userGlyphs_;
   bool exactDraw_ = false;
+  // The glyph loops as wide as the display's pixel loops, looked up again when those change.
+  const PixelLoops* loopsSeen_ = nullptr;
+  const GlyphLoops* glyphLoops_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/arc_manager.h"
 #include "platform/paths.h"
+#include "platform/pixel_loops.h"
 
 CImage32::CImage32(CDisplay* owner, const std::string& path, float scale) : owner_(owner) {
   DecodedImage picture;
@@ -137,24 +138,14 @@ void CImage32::AlphaFromGrey() {
 }
 
 void CImage32::ApplyColorFilter(ColorFilter filter) {
-  struct Row {
-    int r, g, b, offset;
+  // Per new red, green, blue: the factors of old red, green, blue in 1/256 and an offset.
+  static const std::int16_t kMatrices[4][12] = {
+      {256, 0, 0, 0, 0, 256, 0, 0, 0, 0, 256, 0},
+      {85, 85, 85, 0, 85, 85, 85, 0, 85, 85, 85, 0},
+      {120, 88, 88, 0, 72, 104, 72, 0, 64, 64, 96, 0},
+      {-256, 0, 0, 255, 0, -256, 0, 255, 0, 0, -256, 255},
   };
-  static const Row kMatrices[4][3] = {
-      {{256, 0, 0, 0}, {0, 256, 0, 0}, {0, 0, 256, 0}},
-      {{85, 85, 85, 0}, {85, 85, 85, 0}, {85, 85, 85, 0}},
-      {{120, 88, 88, 0}, {72, 104, 72, 0}, {64, 64, 96, 0}},
-      {{-256, 0, 0, 255}, {0, -256, 0, 255}, {0, 0, -256, 255}},
-  };
-  if (filter < FILTER_NONE || filter > FILTER_NEGATIVE) return;
-  const Row* m = kMatrices[filter];
-  for (std::uint32_t& p : pixels_) {
-    const int R = static_cast<int>((p >> 16) & 0xFF), G = static_cast<int>((p >> 8) & 0xFF),
-              B = static_cast<int>(p & 0xFF);
-    auto channel = [&](const Row& row) {
-      const int v = ((row.r * R + row.g * G + row.b * B) >> 8) + row.offset;
-      return static_cast<std::uint32_t>(std::clamp(v, 0, 255));
-    };
-    p = (p & 0xFF000000u) | (channel(m[0]) << 16) | (channel(m[1]) << 8) | channel(m[2]);
-  }
+  if (filter < FILTER_NONE || filter > FILTER_NEGATIVE || pixels_.empty()) return;
+  const PixelLoops& loops = owner_ ? owner_->Loops() : SimdPixelLoops();
+  loops.colourMatrixRow(pixels_.data(), static_cast<int>(pixels_.size()), kMatrices[filter]);
 }

@@ -82,12 +82,40 @@ void TintRowPlain(std::uint32_t* dst, const std::uint32_t* src, int n, const int
   }
 }
 
+void MaskBlendRowPlain(std::uint32_t* dst, const std::uint32_t* saved, const std::uint32_t* mask, int n,
+                       const std::uint32_t weights[256]) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t w = weights[mask[x] >> 24];
+    const std::uint32_t a = w & 0xFFFF, aa = w >> 16;
+    if (a == 0 && aa == 0) continue;
+    const std::uint32_t o = saved[x], d = dst[x];
+    // Red and blue side by side: neither product reaches the other's bits.
+    const std::uint32_t rb = (((o & 0xFF00FFu) * a + (d & 0xFF00FFu) * (256 - a)) >> 8) & 0xFF00FFu;
+    const std::uint32_t g = (((o & 0xFF00u) * a + (d & 0xFF00u) * (256 - a)) >> 8) & 0xFF00u;
+    const std::uint32_t al = ((o >> 24) * aa + (d >> 24) * (256 - aa)) >> 8;
+    dst[x] = al << 24 | rb | g;
+  }
+}
+
+void ColourMatrixRowPlain(std::uint32_t* p, int n, const std::int16_t m[12]) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t c = p[x];
+    const int R = static_cast<int>((c >> 16) & 0xFF), G = static_cast<int>((c >> 8) & 0xFF), B = static_cast<int>(c & 0xFF);
+    auto channel = [&](const std::int16_t* row) {
+      const int v = ((row[0] * R + row[1] * G + row[2] * B) >> 8) + row[3];
+      return static_cast<std::uint32_t>(std::clamp(v, 0, 255));
+    };
+    p[x] = (c & 0xFF000000u) | channel(m) << 16 | channel(m + 4) << 8 | channel(m + 8);
+  }
+}
+
 void BlendRowPlainTail(std::uint32_t* dst, const std::uint32_t* src, int n, int f) { BlendRowPlain(dst, src, n, f); }
 void FillRowPlainTail(std::uint32_t* dst, int n, std::uint32_t colour, int d) { FillRowPlain(dst, n, colour, d); }
 
 namespace {
 
-constexpr PixelLoops kPlain{BlendRowPlain, FillRowPlain, GouraudRowPlain, CrossFadeRowPlain, TintRowPlain, "plain"};
+constexpr PixelLoops kPlain{BlendRowPlain,    FillRowPlain,      GouraudRowPlain,     CrossFadeRowPlain,
+                            TintRowPlain,     "plain",           MaskBlendRowPlain,   ColourMatrixRowPlain};
 
 #if defined(__SSE2__)
 
@@ -199,7 +227,8 @@ void TintRowSse2(std::uint32_t* dst, const std::uint32_t* src, int n, const int 
   TintRowPlain(dst + i, src + i, n - i, tint);
 }
 
-constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2, GouraudRowSse2, CrossFadeRowSse2, TintRowSse2, "SSE2"};
+constexpr PixelLoops kSse2{BlendRowSse2, FillRowSse2,       GouraudRowSse2,      CrossFadeRowSse2,
+                           TintRowSse2,  "SSE2",            MaskBlendRowPlain,   ColourMatrixRowPlain};
 #endif
 
 }  // namespace

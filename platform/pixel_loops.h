@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 struct PixelLoops {
   // Alpha blend of n source pixels over n destination pixels with the opacity factor f (0-129):
@@ -23,7 +26,32 @@ struct PixelLoops {
   // Tint: each colour channel times its factor (0-128, blue, green, red) >> 7; alpha kept.
   void (*tintRow)(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]);
   const char* name;
+  // Blend of a saved picture over dst through a mask: the entry of weights for the mask pixel's
+  // alpha holds the colour weight a in its low 16 bits and the alpha byte's weight in its high 16
+  // bits (each 0-256); per channel (saved x a + dst x (256 - a)) >> 8.
+  void (*maskBlendRow)(std::uint32_t* dst, const std::uint32_t* saved, const std::uint32_t* mask, int n,
+                       const std::uint32_t weights[256]);
+  // Colour matrix in place: rows for new red, green, blue, each the factors of old red, green,
+  // blue in 1/256 and an offset; clamp(((r R + g G + b B) >> 8) + offset, 0, 255); alpha kept.
+  void (*colourMatrixRow)(std::uint32_t* p, int n, const std::int16_t matrix[12]);
 };
+
+// A pixel buffer whose rows of a width divisible by 16 start on 64-byte lines, so the wide loops
+// store whole cache lines.
+template <typename T>
+struct CacheLineAllocator {
+  using value_type = T;
+  CacheLineAllocator() = default;
+  template <typename U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{64}); }
+  template <typename U>
+  bool operator==(const CacheLineAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const CacheLineAllocator<U>&) const { return false; }
+};
+using PixelBuffer = std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>>;
 
 const PixelLoops& PlainPixelLoops();
 // The widest set this processor runs (AVX-512BW, AVX2, SSE2), or the plain set.

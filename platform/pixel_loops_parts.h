@@ -8,4 +8,7 @@ void BlendRowPlainTail(std::uint32_t* dst, const std::uint32_t* src, int n, int 
 void FillRowPlainTail(std::uint32_t* dst, int n, std::uint32_t colour, int d);
 void CrossFadeRowPlain(std::uint32_t* dst, const std::uint32_t* old, int n, int f);
 void TintRowPlain(std::uint32_t* dst, const std::uint32_t* src, int n, const int tint[3]);
+void MaskBlendRowPlain(std::uint32_t* dst, const std::uint32_t* saved, const std::uint32_t* mask, int n,
+                       const std::uint32_t weights[256]);
+void ColourMatrixRowPlain(std::uint32_t* p, int n, const std::int16_t matrix[12]);
 void GouraudRowWide(std::uint32_t* dst, int n, std::int16_t v[4], const std::int16_t step[4]);

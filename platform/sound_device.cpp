@@ -193,7 +193,10 @@ SoundResult CSoundDevice::Init(host::IAudioOutput* output, int channels, int sam
   if (Failed(r)) return r;
   if (!output->Start(this)) return SoundResult::kFail;
   output_ = output;
-  paused_ = false;  // a started output plays
+  // Nothing plays yet: the output waits paused (no device work, no thread woken) until the
+  // first sound unpauses it.
+  output_->SetPaused(true);
+  paused_ = true;
   return SoundResult::kOk;
 }
 

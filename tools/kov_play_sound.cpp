@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
   host::SdlAudioOutput output;
   CSoundChannels sound(game);
   sound.StartSound(&output);
-  std::fprintf(stderr, "audio device: %s\n", output.HasDevice() ? "yes" : "none (silent)");
   for (int c = 0; c < CHANNEL_COUNT; ++c) sound.ApplyChannelVolume(c);
   sound.PlayAudio(argv[2], channel, loop, false, fadeIn, 100, true);
+  // The output opens its device for the first sound.
+  std::fprintf(stderr, "audio device: %s\n", output.HasDevice() ? "yes" : "none (silent)");
   if (!sound.IsChannelPlayingLocked(channel)) {
     std::fprintf(stderr, "%s does not play\n", argv[2]);
     return 1;

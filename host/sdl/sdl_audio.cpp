@@ -14,17 +14,23 @@ bool SdlAudioOutput::Start(IAudioSource* source) {
   Stop();
   if (source == nullptr) return false;
   source_ = source;
-  paused_ = false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    subsystem_ = true;
-    if (!OpenDevice()) std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
-  } else {
-    std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
-  }
-  if (device_ != 0) return true;
-  stopSilent_ = false;
-  silent_ = std::thread([this] { SilentLoop(); });
+  // Paused until the first sound: SDL's audio (its driver's connection, its device thread) is
+  // only started then, so a game that starts in silence does not wait for it.
+  paused_ = true;
+  openPending_ = true;
   return true;
+}
+
+void SdlAudioOutput::OpenOrGoSilent() {
+  if (!subsystem_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) subsystem_ = true;
+    else std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
+  }
+  if (subsystem_ && OpenDevice()) return;
+  if (subsystem_) std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
+  // No device: the mixer is pulled in silence at the real rate.
+  stopSilent_ = false;
+  if (!silent_.joinable()) silent_ = std::thread([this] { SilentLoop(); });
 }
 
 bool SdlAudioOutput::OpenDevice() {
@@ -43,6 +49,7 @@ bool SdlAudioOutput::OpenDevice() {
 
 void SdlAudioOutput::Stop() {
   closedForSilence_ = false;
+  openPending_ = false;
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
@@ -63,6 +70,7 @@ void SdlAudioOutput::Stop() {
 }
 
 void SdlAudioOutput::SetPaused(bool paused) {
+  if (source_ == nullptr) return;
   {
     std::lock_guard<std::mutex> lock(pauseMutex_);
     paused_ = paused;
@@ -72,14 +80,11 @@ void SdlAudioOutput::SetPaused(bool paused) {
     SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
     closedForSilence_ = true;
-  } else if (!paused && closedForSilence_) {
+  } else if (!paused && (closedForSilence_ || openPending_)) {
     closedForSilence_ = false;
-    if (!OpenDevice()) {
-      // The device went away meanwhile: the mixer is pulled in silence, as without one.
-      std::fprintf(stderr, "SDL audio: %s; sound is silent\n", SDL_GetError());
-      stopSilent_ = false;
-      if (!silent_.joinable()) silent_ = std::thread([this] { SilentLoop(); });
-    }
+    openPending_ = false;
+    // The device went away meanwhile (or there never was one): the mixer is pulled in silence.
+    OpenOrGoSilent();
   }
 }
 

@@ -1,6 +1,7 @@
-// The audio output on SDL2: a callback device at 44100 Hz, 16-bit stereo. When no device can be
-// opened (none present, or the dummy driver refuses) a timer thread pulls the mixer at the same
-// rate and drops the samples, so the game keeps its timing in silence.
+// The audio output on SDL2: a callback device at 44100 Hz, 16-bit stereo. It starts paused and
+// opens SDL's audio at the first unpause (the first sound). When no device can be opened (none
+// present, or the dummy driver refuses) a timer thread pulls the mixer at the same rate and drops
+// the samples, so the game keeps its timing in silence.
 #pragma once
 
 #include <atomic>
@@ -22,6 +23,7 @@ class SdlAudioOutput final : public IAudioOutput {
 
   bool Start(IAudioSource* source) override;
   void Stop() override;
+  // Before the first sound whether there is a device is not known yet: false.
   bool HasDevice() const override { return device_ != 0 || closedForSilence_; }
   // Pausing closes the device (SDL's audio thread would go on waking for every buffer of
   // silence); unpausing opens it again.
@@ -31,6 +33,8 @@ class SdlAudioOutput final : public IAudioOutput {
   static void Callback(void* self, std::uint8_t* stream, int len);
   void SilentLoop();
   bool OpenDevice();
+  // Opens the device, else starts pulling the mixer in silence.
+  void OpenOrGoSilent();
 
   IAudioSource* source_ = nullptr;
   std::uint32_t device_ = 0;
@@ -39,6 +43,7 @@ class SdlAudioOutput final : public IAudioOutput {
   std::atomic<bool> stopSilent_{false};
   std::atomic<bool> paused_{false};
   bool closedForSilence_ = false;  // a device was open and is closed while nothing plays
+  bool openPending_ = false;       // started, and not yet unpaused: SDL's audio not touched
   std::mutex pauseMutex_;          // the silent loop sleeps on it while paused
   std::condition_variable pauseChanged_;
 };

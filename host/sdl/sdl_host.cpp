@@ -6,12 +6,12 @@
 #include <string>
 #include <thread>
 
-#include "host/ffmpeg/ffmpeg_movie.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_message_box.h"
 #include "host/sdl/sdl_text_input.h"
 #include "host/sdl/freetype_faces.h"
+#include "host/sdl/module_movie_decoder.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/single_instance.h"
 #include "host/sdl/xdg_url_opener.h"
@@ -67,7 +67,7 @@ struct SdlHost::Parts {
   SdlAudioOutput audio;
   FreeTypeFaces fonts;
   SdlTextInput textInput;
-  FfmpegMovieDecoder movies;
+  ModuleMovieDecoder movies;
   XdgUrlOpener urls;
 };
 

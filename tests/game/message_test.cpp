@@ -350,6 +350,38 @@ TEST_F(MessageTest, TextBlockWithRubyAndKinsokuMatchesItsGolden) {
 
 // The default colour of a read page is the read-text colour while the read mark shows; an
 // explicit colour stays.
+// The live page's layout, grown as characters are typed, stays what laying out its lines afresh
+// gives after every kind of change: typing in several sizes with ruby, line feeds, a clear, a
+// page of the same shape typed again, a new font size and a new line pitch.
+TEST_F(MessageTest, TheLaidOutPageFollowsEveryChange) {
+  auto expectFresh = [&](const char* step) {
+    CMessageLayout fresh;
+    fresh.Build(G().Message().lines, G().Message().fonts, G().Settings().lineSpacing);
+    EXPECT_TRUE(G().MessageLayout() == fresh) << step;
+  };
+  auto typePage = [&](const char* first, const char* big) {
+    Add(first);
+    Add(big, 200, 0x0000FFu, "るび");
+    G().AddText("\n", 100, 0xFFFFFFFFu, "");
+    Add("ab", 50);
+  };
+  typePage("あいう", "か");
+  expectFresh("typed");
+  ASSERT_EQ(G().MessageLayout().Lines()[1].runs.size(), 2u);
+  G().ClearMessage(false);
+  expectFresh("cleared");
+  // The same runs per line, other characters and sizes.
+  typePage("えおか", "き");
+  expectFresh("typed again");
+  G().MutableSettings().fontSize = 30;
+  G().RebuildGlyphCaches();
+  expectFresh("new font size");
+  G().MutableSettings().lineSpacing = 44;
+  expectFresh("new pitch");
+  Add("ん");
+  expectFresh("typed after the changes");
+}
+
 TEST_F(MessageTest, ReadPagesDrawInTheReadTextColour) {
   Add("あ");
   Add("い", 100, 0x000000FFu);

@@ -110,6 +110,43 @@ TEST_F(SceneLayoutTest, ParsesControlsImagesAndAlpha) {
   EXPECT_TRUE(screen.fake_.messageBox.shown.empty());
 }
 
+// A display that counts the pictures read while the game runs.
+class LoadCountingDisplay final : public CDisplay {
+ public:
+  using CDisplay::CDisplay;
+  void OnBlockingLoad() override { ++loads; }
+  int loads = 0;
+};
+
+// A layout reads a picture when it is first used, once for all controls that share it, from the
+// layout's own folder whatever the base folder is by then; a picture never used is never read.
+TEST_F(SceneLayoutTest, PicturesAreReadAtTheirFirstUse) {
+  LoadCountingDisplay display(screen.fake_.host);
+  folder.Write("system/layout/test.scn",
+               "BG bg.png\nCONTROL\n NAME a\n POS 0 0 30 4\n IMAGE btn.png\nCONTROL END\n"
+               "CONTROL\n NAME b\n POS 0 4 30 8\n IMAGE btn.png\nCONTROL END\n"
+               "CONTROL\n NAME c\n POS 0 8 6 13\n IMAGE bg.png\nCONTROL END\n");
+  CSceneLayout l(&display, "system\\layout\\test.scn");
+  EXPECT_EQ(display.loads, 0);
+  EXPECT_EQ(l.GetNamedControlRect("b"), (Rect{0, 4, 30, 8}));  // rectangles need no picture
+  EXPECT_EQ(l.Invalidate("a"), 3);
+  EXPECT_EQ(display.loads, 0);
+
+  SetBaseFolder("scenario\\main.adv");
+  const std::string elsewhere = GetBaseFolder();
+  ASSERT_NE(l.Control(1).image, nullptr);
+  EXPECT_EQ(l.Control(1).image->Width(), 30);
+  EXPECT_EQ(GetBaseFolder(), elsewhere);
+  EXPECT_EQ(display.loads, 1);
+  EXPECT_EQ(l.Control(0).image, l.Control(1).image);
+  EXPECT_EQ(l.GetImageSize("a"), (Size{30, 4}));
+  EXPECT_EQ(display.loads, 1);
+  ASSERT_NE(l.Background(), nullptr);
+  EXPECT_EQ(l.Background()->Height(), 5);
+  EXPECT_EQ(l.Control(2).image, l.Background());
+  EXPECT_EQ(display.loads, 2);
+}
+
 TEST_F(SceneLayoutTest, MissingFileIsReportedAndEmpty) {
   CSceneLayout l(&screen.display(), "system\\nope.scn");
   ASSERT_EQ(screen.fake_.messageBox.shown.size(), 1u);

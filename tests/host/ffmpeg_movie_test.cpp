@@ -7,6 +7,7 @@
 #include <random>
 
 #include "host/ffmpeg/ffmpeg_movie.h"
+#include "host/sdl/module_movie_decoder.h"
 #include "tools/movie_writer.h"
 
 namespace {
@@ -181,6 +182,27 @@ TEST(FfmpegMovie, AnInterruptedSourceReadsNoMore) {
   std::int64_t t = 0;
   EXPECT_EQ(source->ReadPicture(pixels.data(), &t), host::MovieRead::kError);
   EXPECT_EQ(source->ReadSound(&sound, &t), host::MovieRead::kError);
+}
+
+// The program's decoder lives in the module it loads for its first movie: the movie plays
+// through it as through the decoder itself; a module that is not there opens nothing and says
+// why, every time it is asked.
+TEST(FfmpegMovie, TheProgramsModuleDecodesTheSame) {
+  host::ModuleMovieDecoder module(KOV_MOVIE_MODULE);
+  std::string error;
+  auto source = module.Open(host::MovieInputFromBytes(MakeMovie(3, 0.1)), 80, 60, &error);
+  ASSERT_TRUE(source) << error;
+  std::vector<std::uint32_t> pixels(80 * 60);
+  std::int64_t time = -1;
+  ASSERT_EQ(source->ReadPicture(pixels.data(), &time), host::MovieRead::kOk);
+  EXPECT_TRUE(Near(pixels[0], ColourOf(0), 12));
+
+  host::ModuleMovieDecoder missing("/nonexistent/kov_movie.so");
+  for (int i = 0; i < 2; ++i) {
+    error.clear();
+    EXPECT_FALSE(missing.Open(host::MovieInputFromBytes(MakeMovie(3, 0.1)), 80, 60, &error));
+    EXPECT_NE(error.find("cannot be loaded"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

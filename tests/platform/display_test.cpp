@@ -211,26 +211,36 @@ INSTANTIATE_TEST_SUITE_P(Loops, PrimitiveTest, ::testing::Values(false, true),
 void ExpectSetMatchesPlain(const PixelLoops& simd) {
   const PixelLoops& plain = PlainPixelLoops();
   std::mt19937 rng(12345);
-  for (int round = 0; round < 400; ++round) {
-    const int n = static_cast<int>(rng() % 71);
-    std::vector<std::uint32_t> src(n), a(n), b;
+  for (int round = 0; round < 600; ++round) {
+    // Rows of up to 150 pixels starting anywhere in a cache line: the aligned wide steps, the
+    // masked first and last steps, and rows shorter than one step.
+    const int n = static_cast<int>(rng() % (round % 3 ? 71 : 151));
+    const int at = static_cast<int>(rng() % 16);
+    std::vector<std::uint32_t> src(n), a(n), around(n + 16, 0x5A5A5A5Au);
     for (auto& p : src) {
       p = rng();
-      if (rng() % 4 == 0) p &= 0x03FFFFFF;  // alphas below 4 are skipped
+      if (rng() % 4 == 0) p = (p & 0x00FFFFFF) | (rng() % 8) << 24;  // alphas below 4 are skipped
       if (rng() % 4 == 0) p |= 0xFF000000;
     }
     for (auto& p : a) p = rng();
-    b = a;
+    // The wide set's row lies at `at` in a buffer of its own, whose other words must not change.
+    std::uint32_t* b = around.data() + at;
+    std::copy(a.begin(), a.end(), b);
+    auto same = [&] {
+      for (int i = 0; i < n + 16; ++i)
+        if (around[i] != (i >= at && i < at + n ? a[i - at] : 0x5A5A5A5Au)) return false;
+      return true;
+    };
     const int f = static_cast<int>(rng() % 130);
     plain.blendRow(a.data(), src.data(), n, f);
-    simd.blendRow(b.data(), src.data(), n, f);
-    ASSERT_EQ(a, b) << "blend round " << round;
+    simd.blendRow(b, src.data(), n, f);
+    ASSERT_TRUE(same()) << "blend round " << round;
 
     const std::uint32_t colour = rng();
     const int d = static_cast<int>(rng() % 257);
     plain.fillRow(a.data(), n, colour, d);
-    simd.fillRow(b.data(), n, colour, d);
-    ASSERT_EQ(a, b) << "fill round " << round;
+    simd.fillRow(b, n, colour, d);
+    ASSERT_TRUE(same()) << "fill round " << round;
 
     std::int16_t va[4], vb[4], step[4];
     for (int k = 0; k < 4; ++k) {
@@ -238,19 +248,37 @@ void ExpectSetMatchesPlain(const PixelLoops& simd) {
       step[k] = static_cast<std::int16_t>(static_cast<int>(rng() % 2001) - 1000);
     }
     plain.gouraudRow(a.data(), n, va, step);
-    simd.gouraudRow(b.data(), n, vb, step);
-    ASSERT_EQ(a, b) << "gouraud round " << round;
+    simd.gouraudRow(b, n, vb, step);
+    ASSERT_TRUE(same()) << "gouraud round " << round;
     ASSERT_EQ(std::vector<std::int16_t>(va, va + 4), std::vector<std::int16_t>(vb, vb + 4));
 
     const int g = static_cast<int>(rng() % 129);
     plain.crossFadeRow(a.data(), src.data(), n, g);
-    simd.crossFadeRow(b.data(), src.data(), n, g);
-    ASSERT_EQ(a, b) << "cross-fade round " << round << " at " << g;
+    simd.crossFadeRow(b, src.data(), n, g);
+    ASSERT_TRUE(same()) << "cross-fade round " << round << " at " << g;
 
     const int tint[3] = {static_cast<int>(rng() % 129), static_cast<int>(rng() % 129), static_cast<int>(rng() % 129)};
     plain.tintRow(a.data(), src.data(), n, tint);
-    simd.tintRow(b.data(), src.data(), n, tint);
-    ASSERT_EQ(a, b) << "tint round " << round;
+    simd.tintRow(b, src.data(), n, tint);
+    ASSERT_TRUE(same()) << "tint round " << round;
+
+    std::vector<std::uint32_t> mask(n);
+    for (auto& p : mask) p = rng();
+    std::uint32_t weights[256];
+    for (auto& w : weights) w = (rng() % 257) << 16 | (rng() % 257);
+    if (round % 2) {  // the weights of a real mask transition: copy, blend or keep
+      for (int i = 0; i < 256; ++i) weights[i] = i >= 253 ? 256u << 16 | 256u : i >= 4 ? static_cast<std::uint32_t>(i) : 0u;
+    }
+    plain.maskBlendRow(a.data(), src.data(), mask.data(), n, weights);
+    simd.maskBlendRow(b, src.data(), mask.data(), n, weights);
+    ASSERT_TRUE(same()) << "mask round " << round;
+
+    std::int16_t matrix[12];
+    for (int k = 0; k < 12; ++k)
+      matrix[k] = static_cast<std::int16_t>(k % 4 == 3 ? static_cast<int>(rng() % 511) - 255 : static_cast<int>(rng() % 513) - 256);
+    plain.colourMatrixRow(a.data(), n, matrix);
+    simd.colourMatrixRow(b, n, matrix);
+    ASSERT_TRUE(same()) << "colour matrix round " << round;
   }
 }
 

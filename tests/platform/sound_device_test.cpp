@@ -117,13 +117,15 @@ TEST(SoundDevice, MixesFormatsAtTheirVolume) {
   EXPECT_EQ(c->SetVolume(-100), SoundResult::kFail);
 }
 
-// With nothing playing the output is paused (no callbacks for silence); a buffer that starts
-// unpauses it at once, and once it has been heard out the next tick's check pauses it again.
+// With nothing playing the output is paused (no callbacks for silence), from the start on; a
+// buffer that starts unpauses it at once, and once it has been heard out the next tick's check
+// pauses it again.
 TEST(SoundDevice, TheOutputPausesWhileNothingPlays) {
   Mixer m;
-  m.device.PauseWhenSilent();
   EXPECT_TRUE(m.output.paused);
   EXPECT_TRUE(m.device.IsOutputPaused());
+  m.device.PauseWhenSilent();
+  EXPECT_TRUE(m.output.paused);
   SoundFormat f = SoundFormat::Pcm(2, 44100, 16);
   std::unique_ptr<CMixBuffer> b;
   ASSERT_EQ(m.device.CreateBuffer(&b, f, f.blockAlign * 1000u, 0), SoundResult::kOk);
