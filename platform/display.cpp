@@ -60,7 +60,8 @@ void CDisplay::CreateBackBuffer(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
-  dirty_.assign(static_cast<std::size_t>(height_), DirtySpan{0, 0});
+  dirty_.assign(static_cast<std::size_t>(height_), DirtySpan{width_, 0});
+  dirtyFirst_ = dirtyEnd_ = 0;
   MarkAllDirty();
 }
 
@@ -89,6 +90,7 @@ void CDisplay::Shutdown() {
   pixels_.shrink_to_fit();
   dirty_.clear();
   dirty_.shrink_to_fit();
+  dirtyFirst_ = dirtyEnd_ = 0;
   width_ = height_ = 0;
 }
 
@@ -129,6 +131,8 @@ DirtySpan CDisplay::Span(int row) const {
 void CDisplay::MarkDirty(Rect rect) {
   if (dirty_.empty()) return;
   const Rect r = IntersectRect(rect, Rect{0, 0, width_, height_});
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  WidenDirtyRows(r.top, r.bottom);
   for (int y = r.top; y < r.bottom; ++y) {
     DirtySpan& s = dirty_[static_cast<std::size_t>(y)];
     s.min = std::min(s.min, r.left);
@@ -142,19 +146,26 @@ void CDisplay::ClipToDirtySpan(int row, int* x0, int* x1) const {
   *x1 = std::min(*x1, s.max);
 }
 
-void CDisplay::ClearDirty() {
-  for (DirtySpan& s : dirty_) s = DirtySpan{width_, 0};
+void CDisplay::WidenDirtyRows(int first, int end) {
+  if (dirtyFirst_ >= dirtyEnd_) {
+    dirtyFirst_ = first;
+    dirtyEnd_ = end;
+  } else {
+    dirtyFirst_ = std::min(dirtyFirst_, first);
+    dirtyEnd_ = std::max(dirtyEnd_, end);
+  }
 }
 
-bool CDisplay::AnyDirty() const {
-  for (const DirtySpan& s : dirty_)
-    if (s.min < s.max) return true;
-  return false;
+void CDisplay::ClearDirty() {
+  for (int y = dirtyFirst_; y < dirtyEnd_; ++y) dirty_[static_cast<std::size_t>(y)] = DirtySpan{width_, 0};
+  dirtyFirst_ = dirtyEnd_ = 0;
 }
+
+bool CDisplay::AnyDirty() const { return AnyDirtyRows(0, height_); }
 
 bool CDisplay::AnyDirtyRows(int top, int bottom) const {
-  const int end = std::min(bottom, static_cast<int>(dirty_.size()));
-  for (int y = std::max(top, 0); y < end; ++y)
+  const int end = std::min(bottom, dirtyEnd_);
+  for (int y = std::max(top, dirtyFirst_); y < end; ++y)
     if (dirty_[static_cast<std::size_t>(y)].min < dirty_[static_cast<std::size_t>(y)].max) return true;
   return false;
 }
@@ -162,15 +173,16 @@ bool CDisplay::AnyDirtyRows(int top, int bottom) const {
 void CDisplay::MarkDirtyTable(const std::vector<DirtySpan>& spans) {
   const std::size_t rows = std::min(spans.size(), dirty_.size());
   for (std::size_t y = 0; y < rows; ++y) {
-    const DirtySpan s = spans[y];
-    if (s.min >= s.max) continue;
-    dirty_[y].min = std::min(dirty_[y].min, std::max(s.min, 0));
-    dirty_[y].max = std::max(dirty_[y].max, std::min(s.max, width_));
+    const int first = std::max(spans[y].min, 0), end = std::min(spans[y].max, width_);
+    if (first >= end) continue;
+    WidenDirtyRows(static_cast<int>(y), static_cast<int>(y) + 1);
+    dirty_[y].min = std::min(dirty_[y].min, first);
+    dirty_[y].max = std::max(dirty_[y].max, end);
   }
 }
 
 void CDisplay::EraseDirty() {
-  for (int y = 0; y < height_; ++y) {
+  for (int y = dirtyFirst_; y < dirtyEnd_; ++y) {
     int x0 = 0, x1 = width_;
     ClipToDirtySpan(y, &x0, &x1);
     if (x0 < x1)
@@ -181,14 +193,14 @@ void CDisplay::EraseDirty() {
 void CDisplay::Present() {
   if (!displayReady_ || !host_.window || dirty_.empty()) return;
   bool any = false;
-  for (int y = 0; y < height_;) {
+  for (int y = dirtyFirst_; y < dirtyEnd_;) {
     const DirtySpan s = dirty_[static_cast<std::size_t>(y)];
     if (s.min >= s.max) {
       ++y;
       continue;
     }
     int n = 1;
-    while (y + n < height_ && dirty_[static_cast<std::size_t>(y + n)] == s) ++n;
+    while (y + n < dirtyEnd_ && dirty_[static_cast<std::size_t>(y + n)] == s) ++n;
     host_.window->Upload(pixels_.data(), width_, s.min, y, s.max - s.min, n);
     any = true;
     y += n;

@@ -90,6 +90,10 @@ class CDisplay {
   // Narrows [*x0, *x1) to the row's dirty span; the range may come out empty.
   void ClipToDirtySpan(int row, int* x0, int* x1) const;
   void ClearDirty();
+  // The rows [first, end) outside which no row is dirty (empty when nothing is): loops over the
+  // screen's rows start and stop there, so a frame that changes a few rows walks only those.
+  struct RowRange { int first, end; };
+  RowRange DirtyRows() const { return {dirtyFirst_, dirtyEnd_}; }
   // Whether any row has a dirty span; whether any row of [top, bottom) has.
   bool AnyDirty() const;
   bool AnyDirtyRows(int top, int bottom) const;
@@ -132,7 +136,9 @@ class CDisplay {
   bool windowed_ = true;
 
  private:
+  void WidenDirtyRows(int first, int end);
   std::vector<DirtySpan> dirty_;
+  int dirtyFirst_ = 0, dirtyEnd_ = 0;  // see DirtyRows
   PixelBuffer pixels_;
   int width_ = 0, height_ = 0;
   bool simdAvailable_ = false;

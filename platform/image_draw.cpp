@@ -43,7 +43,9 @@ void CImage32::Blit(int dstX, int dstY, int width, int height, int srcX, int src
   const int f = OpacityFactor(argb);
   std::uint32_t* screen = owner_->Pixels();
   const PixelLoops& loops = owner_->Loops();
-  for (std::int64_t k = 0; k < h && sy + k < height_; ++k) {
+  const CDisplay::RowRange dirty = owner_->DirtyRows();
+  const std::int64_t kEnd = std::min<std::int64_t>({h, height_ - sy, dirty.end - dy});
+  for (std::int64_t k = std::max<std::int64_t>(0, dirty.first - dy); k < kEnd; ++k) {
     const RowSpan span = spans_[static_cast<std::size_t>(sy + k)];
     int xs = static_cast<int>(dx + std::max<std::int64_t>(span.first - sx, 0));
     int xe = static_cast<int>(dx + std::min<std::int64_t>(span.end - sx, w));
