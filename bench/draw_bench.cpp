@@ -14,20 +14,12 @@
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/image32.h"
+#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
-
-const PixelLoops* LoopSet(std::int64_t i) {
-  switch (i) {
-    case 0: return &PlainPixelLoops();
-    case 1: return Sse2PixelLoops();
-    case 2: return Avx2PixelLoops();
-    default: return Avx512PixelLoops();
-  }
-}
 
 struct Screen {
   Screen(bool simd) : display(machine) {

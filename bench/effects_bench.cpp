@@ -20,6 +20,7 @@
 #include "host/random.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
+#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 #include "tools/png_writer.h"
 
@@ -94,17 +95,6 @@ void BM_SevenLayersWithoutEffect(benchmark::State& state) {
   for (auto _ : state) s.Frame();
 }
 BENCHMARK(BM_SevenLayersWithoutEffect)->Unit(benchmark::kMillisecond);
-
-// The loop set named by the benchmark's second argument: 0 plain, 2 AVX2, 3 AVX-512BW (a set
-// the processor lacks is skipped).
-const PixelLoops* LoopSet(std::int64_t i) {
-  switch (i) {
-    case 0: return &PlainPixelLoops();
-    case 1: return Sse2PixelLoops();
-    case 2: return Avx2PixelLoops();
-    default: return Avx512PixelLoops();
-  }
-}
 
 // The frame's cost before the textured rows were vectorised (800 x 600, seven layers, SSE2 loops,
 // a loaded machine), printed beside today's figure.

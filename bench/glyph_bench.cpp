@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/glyph_cache.h"
+#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 
 namespace {
@@ -25,17 +26,6 @@ const std::string& Line() {
   static const std::string line = std::string("事件の真相は探偵だけが知っている。犯人は誰？"_sj).substr(0, 40) +
                                   "Detective12345678901";
   return line;
-}
-
-// The pixel-loop sets by index: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512BW; null where the processor
-// lacks one.
-const PixelLoops* LoopSet(std::int64_t index) {
-  switch (index) {
-    case 0: return &PlainPixelLoops();
-    case 1: return Sse2PixelLoops();
-    case 2: return Avx2PixelLoops();
-    default: return Avx512PixelLoops();
-  }
 }
 
 // 40 double-byte characters only: every glyph a full 24 x 24 cell.
