@@ -44,7 +44,10 @@ void CSceneLayout::Load() {
     return;
   }
   std::vector<std::string> t;
-  auto num = [&t](std::size_t i) { return AtoiLike(t[i]); };
+  // Positions are held to +-2^24: far past any screen, and small enough that the screens can add
+  // a few of them (a centre, an offset by the origin) without leaving int.
+  static constexpr int kMaxCoordinate = 1 << 24;
+  auto num = [&t](std::size_t i) { return std::clamp(AtoiLike(t[i]), -kMaxCoordinate, kMaxCoordinate); };
   while (ReadTokenLine(*file, t)) {
     if (t[0] == "BG" && t.size() >= 2) {
       background_ = nullptr;

@@ -284,6 +284,11 @@ TEST_F(SceneLayoutTest, HostileNumbersDrawNothingAndDoNotOverflow) {
   const char* names[] = {"huge", "big", "zero"};
   EXPECT_EQ(l.NextControl(names, 3, -1, 1), 0);
   EXPECT_EQ(l.Control(2).alpha, 255);
+  // Positions are held far past any screen but small enough for a screen to add two of them.
+  EXPECT_EQ(l.Control(1).rect.left, -(1 << 24));
+  EXPECT_EQ(l.Control(1).rect.bottom, 1 << 24);
+  EXPECT_EQ(l.Control(2).rect.right, 1 << 24);
+  EXPECT_EQ(l.Control(1).srcX, 1 << 24);
 }
 
 }  // namespace
