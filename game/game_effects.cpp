@@ -47,7 +47,8 @@ void PlanTriangle(const CImage32& image, TexVertex a, TexVertex b, TexVertex c, 
 }
 
 // The mesh's grid drawn as two triangles per cell, row by row; flat cells are skipped. The
-// triangles are set up once for every picture drawn over the same grid.
+// triangles are set up once for every picture drawn over the same grid, and their rows drawn down
+// the screen.
 void DrawTexturedCells(CImage32* image, ScreenEffectState::Mesh& mesh, std::uint32_t argb) {
   if (!mesh.planned || !image->PlanFits(mesh.plan)) {
     image->BeginTexturedPlan(&mesh.plan);
@@ -61,6 +62,7 @@ void DrawTexturedCells(CImage32* image, ScreenEffectState::Mesh& mesh, std::uint
         PlanTriangle(*image, a, b, c, &mesh.plan);
         PlanTriangle(*image, a, c, d, &mesh.plan);
       }
+    mesh.plan.SortRowsDown();
     mesh.planned = true;
   }
   image->DrawTexturedPlan(mesh.plan, argb, 0);

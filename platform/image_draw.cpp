@@ -114,9 +114,9 @@ bool SetUpTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, float scale, T
 
 // The texels and screen pixels of a row drawn a little later are asked for early: the walk of a
 // small or turned triangle defeats the processor's own prefetching.
-inline void PrefetchRow(const TexturedRow& ahead, std::uint32_t* screen, int screenW, int screenH, int y, int xs,
-                        int xe) {
-  PrefetchTexturedRow(xe - xs, ahead);
+inline void PrefetchRow(const TexturedRow& row, std::uint32_t u, std::uint32_t v, std::uint32_t* screen, int screenW,
+                        int screenH, int y, int xs, int xe) {
+  PrefetchTexturedRow(xe - xs, row, u, v);
   if (y < screenH)
     for (int x = xs; x < xe + 15; x += 16)
       __builtin_prefetch(screen + static_cast<std::size_t>(y) * screenW + std::min(x, screenW - 1), 1);
@@ -159,10 +159,7 @@ void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::
     if (xs >= xe) return;
     row.u = t.StartU(fy, xs);
     row.v = t.StartV(fy, xs);
-    TexturedRow ahead = row;
-    ahead.u += uAhead;
-    ahead.v += vAhead;
-    PrefetchRow(ahead, screen, screenW, screenH, y + kAhead, xs, xe);
+    PrefetchRow(row, row.u + uAhead, row.v + vAhead, screen, screenW, screenH, y + kAhead, xs, xe);
     DrawTexturedRow(loops, screen + static_cast<std::size_t>(y) * screenW + xs, xe - xs, row);
   });
 }
@@ -175,11 +172,10 @@ void CImage32::PlanTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, Textu
   TexturedRowPlan::Triangle t;
   TexPoint p[3];
   if (!SetUpTexturedTriangle(a, b, c, plan->scale, &t, p)) return;
-  t.firstRow = static_cast<std::uint32_t>(plan->rows.size());
+  const std::size_t before = plan->rows.size();
   const TextureLoops& loops = owner_ ? TextureLoopsFor(owner_->Loops()) : PlainTextureLoops();
   loops.planRows({p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, t, plan);
-  t.endRow = static_cast<std::uint32_t>(plan->rows.size());
-  if (t.endRow > t.firstRow) plan->triangles.push_back(t);
+  if (plan->rows.size() > before) plan->triangles.push_back(t);
 }
 
 bool CImage32::PlanFits(const TexturedRowPlan& plan) const {
@@ -194,30 +190,33 @@ void CImage32::DrawTexturedPlan(const TexturedRowPlan& plan, std::uint32_t argb,
   const TextureLoops& loops = TextureLoopsFor(owner_->Loops());
   constexpr int kAhead = 4;
   const TexturedRowPlan::Row* rows = plan.rows.data();
+  const std::size_t count = plan.rows.size();
   // The plan's rows lie on the screen, so the dirty table is read directly.
   const std::vector<DirtySpan>& dirty = owner_->DirtyTable();
   if (dirty.size() != static_cast<std::size_t>(screenH)) return;
-  for (const TexturedRowPlan::Triangle& t : plan.triangles) {
-    row.ustep = t.ustep;
-    row.vstep = t.vstep;
-    const TexturedRowLoop inside = loops.pick(row);
-    for (std::uint32_t i = t.firstRow; i < t.endRow; ++i) {
-      const TexturedRowPlan::Row& r = rows[i];
-      const DirtySpan span = dirty[static_cast<std::size_t>(r.y)];
-      const int xs = std::max(r.xs, span.min), xe = std::min(r.xe, span.max);
-      if (xs >= xe) continue;
-      const double fy = r.y + 0.5;
-      row.u = xs == r.xs ? r.u : t.StartU(fy, xs);
-      row.v = xs == r.xs ? r.v : t.StartV(fy, xs);
-      // The row a few ahead in the plan, whichever triangle it belongs to.
-      if (i + kAhead < plan.rows.size()) {
-        const TexturedRowPlan::Row& next = rows[i + kAhead];
-        TexturedRow ahead = row;
-        ahead.u = next.u;
-        ahead.v = next.v;
-        PrefetchRow(ahead, screen, screenW, screenH, next.y, next.xs, next.xe);
-      }
-      DrawTexturedRowWith(loops, inside, screen + static_cast<std::size_t>(r.y) * screenW + xs, xe - xs, row);
+  std::uint32_t current = UINT32_MAX;
+  TexturedRowLoop inside = nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TexturedRowPlan::Row& r = rows[i];
+    const DirtySpan span = dirty[static_cast<std::size_t>(r.y)];
+    const int xs = std::max(r.xs, span.min), xe = std::min(r.xe, span.max);
+    if (xs >= xe) continue;
+    const TexturedRowPlan::Triangle& t = plan.triangles[r.triangle];
+    if (r.triangle != current) {
+      current = r.triangle;
+      row.ustep = t.ustep;
+      row.vstep = t.vstep;
+      inside = loops.pick(row);
     }
+    const double fy = r.y + 0.5;
+    row.u = xs == r.xs ? r.u : t.StartU(fy, xs);
+    row.v = xs == r.xs ? r.v : t.StartV(fy, xs);
+    // The row a few ahead in the plan, whichever triangle it belongs to (its own steps are close
+    // enough for a hint).
+    if (i + kAhead < count) {
+      const TexturedRowPlan::Row& next = rows[i + kAhead];
+      PrefetchRow(row, next.u, next.v, screen, screenW, screenH, next.y, next.xs, next.xe);
+    }
+    DrawTexturedRowWith(loops, inside, screen + static_cast<std::size_t>(r.y) * screenW + xs, xe - xs, row);
   }
 }

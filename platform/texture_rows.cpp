@@ -72,8 +72,9 @@ TexturedRowLoop PickSse2(const TexturedRow&) { return InsideSse2; }
 
 void PlanRowsPlain(const PlanPoint& A, const PlanPoint& B, const PlanPoint& C, const TexturedRowPlan::Triangle& t,
                    TexturedRowPlan* plan) {
+  const auto index = static_cast<std::uint32_t>(plan->triangles.size());
   ScanTriangleRows(A, B, C, plan->screenWidth, plan->screenHeight, [&](int y, double fy, int xs, int xe) {
-    if (xs < xe) plan->rows.push_back({y, xs, xe, t.StartU(fy, xs), t.StartV(fy, xs)});
+    if (xs < xe) plan->rows.push_back({y, xs, xe, t.StartU(fy, xs), t.StartV(fy, xs), index});
   });
 }
 
@@ -317,6 +318,7 @@ KOV_AVX2 void PlanRowsAvx2(const PlanPoint& A, const PlanPoint& B, const PlanPoi
   const __m256d rightFirst = A.y < B.y ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : _mm256_setzero_pd();
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
   alignas(16) int xs[4], xe[4], u[4], v[4];
+  const auto index = static_cast<std::uint32_t>(plan->triangles.size());
   for (int y = yBegin; y < yEnd; y += 4) {
     const __m256d fy = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y), lanes)), half);
     // The left edge is A-C down to C, then B-C; the right edge A-B down to B, then B-C.
@@ -337,7 +339,8 @@ KOV_AVX2 void PlanRowsAvx2(const PlanPoint& A, const PlanPoint& B, const PlanPoi
     _mm_store_si128(reinterpret_cast<__m128i*>(v), Start4(fy, xsd, t.dvdy, t.dvdx, t.v0));
     for (int k = 0; k < 4 && y + k < yEnd; ++k)
       if (xs[k] < xe[k])
-        plan->rows.push_back({y + k, xs[k], xe[k], static_cast<std::uint32_t>(u[k]), static_cast<std::uint32_t>(v[k])});
+        plan->rows.push_back(
+            {y + k, xs[k], xe[k], static_cast<std::uint32_t>(u[k]), static_cast<std::uint32_t>(v[k]), index});
   }
 }
 
@@ -385,16 +388,6 @@ void DrawTexturedRowReference(std::uint32_t* dst, int n, const TexturedRow& r) {
   }
 }
 
-void PrefetchTexturedRow(int n, const TexturedRow& row) {
-  std::uint32_t u = row.u, v = row.v;
-  const std::uint32_t us = row.ustep * 16, vs = row.vstep * 16;
-  for (int i = 0; i < n + 15; i += 16, u += us, v += vs) {
-    const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(v) >> 16;
-    if (tu >= 0 && tv >= 0 && tu < row.width && tv < row.height)
-      __builtin_prefetch(row.texels + static_cast<std::size_t>(tv) * static_cast<std::size_t>(row.width) + tu);
-  }
-}
-
 void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const TexturedRow& row) {
   if (n <= 0 || row.width <= 0 || row.height <= 0) return;
   const std::int64_t u = static_cast<std::int32_t>(row.u), v = static_cast<std::int32_t>(row.v);
@@ -420,4 +413,14 @@ void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const
   inside.u = static_cast<std::uint32_t>(u + us * first);
   inside.v = static_cast<std::uint32_t>(v + vs * first);
   loops.inside(dst + first, end - first, inside);
+}
+
+void TexturedRowPlan::SortRowsDown() {
+  // A counting sort by screen row: stable, in two passes.
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(std::max(screenHeight, 0)) + 1, 0);
+  for (const Row& r : rows) ++start[static_cast<std::size_t>(r.y) + 1];
+  for (std::size_t y = 1; y < start.size(); ++y) start[y] += start[y - 1];
+  std::vector<Row> sorted(rows.size());
+  for (const Row& r : rows) sorted[start[static_cast<std::size_t>(r.y)]++] = r;
+  rows.swap(sorted);
 }

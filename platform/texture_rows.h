@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,6 @@ struct TexturedRowPlan {
   struct Triangle {
     double dudx, dudy, u0, dvdx, dvdy, v0;
     std::uint32_t ustep, vstep;
-    std::uint32_t firstRow, endRow;  // its rows in 'rows'
     // The texel coordinates (16.16) of pixel xs of the row whose centre is fy.
     std::uint32_t StartU(double fy, int xs) const {
       return static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
@@ -43,9 +43,14 @@ struct TexturedRowPlan {
   struct Row {
     int y, xs, xe;
     std::uint32_t u, v;  // at xs
+    std::uint32_t triangle;
   };
   std::vector<Triangle> triangles;
   std::vector<Row> rows;
+  // Puts the rows in screen order, top to bottom, keeping the order of the rows of one screen row.
+  // Only rows of one screen row can share pixels, so the pixels drawn stay the same, while each
+  // picture and the screen are then read in the order the caches fetch best.
+  void SortRowsDown();
   float scale = 1.0f;  // of the pictures it serves
   int screenWidth = 0, screenHeight = 0;
   void Clear(float pictureScale, int width, int height) {
@@ -106,9 +111,16 @@ inline void DrawTexturedRowWith(const TextureLoops& loops, TexturedRowLoop insid
   else
     DrawTexturedRow(loops, dst, n, row);
 }
-// Asks the caches for the texels of a row (every 16th pixel's, those inside the picture), so that
-// a row drawn a little later finds them there.
-void PrefetchTexturedRow(int n, const TexturedRow& row);
+// Asks the caches for the texels of n pixels of a row starting at (u, v) with the row's steps
+// (every 16th pixel's, those inside the picture), so that a row drawn a little later finds them.
+inline void PrefetchTexturedRow(int n, const TexturedRow& row, std::uint32_t u, std::uint32_t v) {
+  const std::uint32_t us = row.ustep * 16, vs = row.vstep * 16;
+  for (int i = 0; i < n + 15; i += 16, u += us, v += vs) {
+    const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(v) >> 16;
+    if (tu >= 0 && tv >= 0 && tu < row.width && tv < row.height)
+      __builtin_prefetch(row.texels + static_cast<std::size_t>(tv) * static_cast<std::size_t>(row.width) + tu);
+  }
+}
 // The same pixel by pixel with a test of every texel: the reference the others equal.
 void DrawTexturedRowReference(std::uint32_t* dst, int n, const TexturedRow& row);
 

@@ -271,7 +271,8 @@ TEST(TexturedTriangleTest, EveryLoopSetDrawsTheReferencePixelsOnRandomTriangles)
 
 // A jittered grid of cells, two triangles each (some folded over their neighbours), set up once
 // and drawn from pictures of different sizes: each picture draws what its own triangles draw, in
-// the same order; a picture of another scale is not drawn from the plan.
+// the same order, also with the rows sorted down the screen; a picture of another scale is not
+// drawn from the plan.
 TEST(TexturedTriangleTest, OnePlanDrawsEveryPictureAsItsOwnTriangles) {
   std::mt19937 rng(29);
   SmallScreen expected(83, 67), got(83, 67);
@@ -310,6 +311,8 @@ TEST(TexturedTriangleTest, OnePlanDrawsEveryPictureAsItsOwnTriangles) {
     pictures[1][0]->BeginTexturedPlan(&plan);
     for (std::size_t t = 0; t < triangles.size(); t += 3)
       pictures[1][0]->PlanTexturedTriangle(triangles[t], triangles[t + 1], triangles[t + 2], &plan);
+    // Drawn down the screen or triangle by triangle: the same pixels, overlaps included.
+    if (round / 2 % 2 == 0) plan.SortRowsDown();
     const std::uint32_t colours[3] = {0xFFFFFFFFu, 0xA0FFFFFFu, 0xC0FF8040u};
     for (int k = 0; k < 3; ++k) {
       const int blend = k == 2 && round % 2 ? 1 : 0;
