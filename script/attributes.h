@@ -71,6 +71,8 @@ namespace attr {
 inline const std::string* Find(const AttributeMap& a, std::string_view key) { return a.Find(key); }
 // The value as written, or def when absent.
 std::string Text(const AttributeMap& a, std::string_view key, const std::string& def = {});
+// Sets text to the value as written when the key is present; else text stays (its default).
+void Update(const AttributeMap& a, std::string_view key, std::string& text);
 // A file name resolved against the base folder; empty when absent or empty.
 std::string Path(const AttributeMap& a, std::string_view key);
 // 1 when the value is exactly word ("ON" or "TRUE"), else 0; def when absent.
@@ -86,5 +88,19 @@ int Name(const AttributeMap& a, std::string_view key, std::span<const char* cons
 
 }  // namespace attr
 
-// The file name without its folder.
-std::string FileTitle(const std::string& path);
+// The file name without its folder (a view into path).
+std::string_view FileTitle(std::string_view path);
+
+// The pieces joined into one string, allocated once (captions are made of several).
+std::string Concat(std::initializer_list<std::string_view> pieces);
+
+// An integer as "%d", a piece for Concat.
+class DecimalText {
+ public:
+  explicit DecimalText(int value);
+  operator std::string_view() const { return {digits_, size_}; }
+
+ private:
+  char digits_[12];
+  std::size_t size_;
+};

@@ -47,23 +47,23 @@ CImgCommand::CImgCommand(const AttributeMap& m) {
   a_.click = attr::Path(m, "CLICK");
   a_.mask = attr::Path(m, "MASK");
   a_.effect = attr::Name(m, "EFFECT", kImgEffectNames, 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
+  attr::Update(m, "TIME", a_.time);
   a_.place = attr::Layer(m, "PLACE", 0);
   a_.priority = attr::Name(m, "PRIORITY", kPriorityNames, 0);
-  a_.x = attr::Text(m, "X", a_.x);
-  a_.y = attr::Text(m, "Y", a_.y);
-  a_.zoom = attr::Text(m, "ZOOM", a_.zoom);
+  attr::Update(m, "X", a_.x);
+  attr::Update(m, "Y", a_.y);
+  attr::Update(m, "ZOOM", a_.zoom);
   a_.flipX = attr::Flag(m, "FLIP_X", 0);
   a_.loop = attr::Flag(m, "LOOP", 0);
   a_.async = attr::Flag(m, "ASYNC", 0);
   a_.thumbnail = attr::Flag(m, "THUMBNAIL", 0);
   a_.maskGradation = attr::Integer(m, "MASK_GRADATION", 0);
 
-  std::string title = a_.src.empty() ? std::string("画像の消去"_sj) : FileTitle(a_.src);
-  if (!a_.click.empty()) title += " (" + FileTitle(a_.click) + ")";
+  const std::string_view src = a_.src.empty() ? std::string_view("画像の消去"_sj) : FileTitle(a_.src);
+  std::string title = a_.click.empty() ? std::string(src) : Concat({src, " (", FileTitle(a_.click), ")"});
   std::string detail = GetLayerCaption(a_.place);
-  if (a_.effect != 0) detail += std::string(", ") + kImgEffectCaptions[a_.effect];
-  if (!a_.mask.empty()) detail += "(" + FileTitle(a_.mask) + ")";
+  if (a_.effect != 0) detail.append(", ").append(kImgEffectCaptions[a_.effect]);
+  if (!a_.mask.empty()) detail.append("(").append(FileTitle(a_.mask)).append(")");
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -97,12 +97,10 @@ CWindowCommand::CWindowCommand(const AttributeMap& m) {
   a_.speakId = attr::Integer(m, "SPEAK_ID", 0);
   a_.type = attr::Integer(m, "TYPE", 0);
 
-  std::string title = std::string(a_.type != 0 ? "特殊"_sj : "") + "ウィンドウ "_sj +
-                      (a_.visible ? "表示"_sj : "非表示"_sj);
-  std::string detail = a_.name;
-  if (!a_.image.empty()) detail += " " + FileTitle(a_.image);
-  if (!a_.image2.empty()) detail += " " + FileTitle(a_.image2);
-  if (a_.speak != -1) detail += " " + GetLayerCaption(a_.speak);
+  std::string title = Concat({a_.type != 0 ? "特殊"_sj : "", "ウィンドウ "_sj, a_.visible ? "表示"_sj : "非表示"_sj});
+  const std::string speak = a_.speak != -1 ? GetLayerCaption(a_.speak) : std::string();
+  std::string detail = Concat({a_.name, a_.image.empty() ? "" : " ", FileTitle(a_.image), a_.image2.empty() ? "" : " ",
+                               FileTitle(a_.image2), a_.speak != -1 ? " " : "", speak});
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -123,7 +121,7 @@ CSelectScreenCommand::CSelectScreenCommand(const AttributeMap& m) {
   a_.screen = attr::Path(m, "SCREEN");
   a_.se = attr::Flag(m, "SE", 1);
   a_.cursorSe = attr::Flag(m, "CURSOR_SE", 1);
-  SetCaption("選択肢画面"_sj, FileTitle(a_.screen));
+  SetCaption("選択肢画面"_sj, std::string(FileTitle(a_.screen)));
 }
 
 ScriptDescription CSelectScreenCommand::Describe() const {
@@ -141,16 +139,16 @@ CSoundCommand::CSoundCommand(const AttributeMap& m) {
   a_.loop = attr::Flag(m, "LOOP", 0);
   a_.wait = attr::Flag(m, "WAIT", 0);
   a_.continueFlag = attr::Flag(m, "CONTINUE", 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.volume = attr::Text(m, "VOLUME", a_.volume);
+  attr::Update(m, "TIME", a_.time);
+  attr::Update(m, "VOLUME", a_.volume);
 
-  std::string title = !a_.src.empty()      ? FileTitle(a_.src)
-                      : a_.continueFlag    ? std::string("サウンド音量"_sj)
-                                           : std::string("サウンド停止"_sj);
-  std::string detail = "チャンネル："_sj + std::to_string(a_.channel);
-  if (a_.volume != "100") detail += "  音量："_sj + a_.volume;
-  if (a_.loop) detail += "　繰り返し"_sj;
-  if (a_.wait) detail += "　待機"_sj;
+  std::string title(!a_.src.empty()   ? FileTitle(a_.src)
+                    : a_.continueFlag ? std::string_view("サウンド音量"_sj)
+                                      : std::string_view("サウンド停止"_sj));
+  const bool volume = a_.volume != "100";
+  std::string detail = Concat({"チャンネル："_sj, DecimalText(a_.channel), volume ? "  音量："_sj : "",
+                               volume ? std::string_view(a_.volume) : "", a_.loop ? "　繰り返し"_sj : "",
+                               a_.wait ? "　待機"_sj : ""});
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -169,7 +167,7 @@ ScriptDescription CSoundCommand::Describe() const {
 
 CMovieCommand::CMovieCommand(const AttributeMap& m) {
   a_.src = attr::Path(m, "SRC");
-  SetCaption("ムービー"_sj, FileTitle(a_.src));
+  SetCaption("ムービー"_sj, std::string(FileTitle(a_.src)));
 }
 
 ScriptDescription CMovieCommand::Describe() const {
@@ -186,13 +184,12 @@ CScreenCommand::CScreenCommand(const AttributeMap& m) {
     else a_.effect = attr::Name(m, "EFFECT", kScreenEffectNames, 0);
   }
   a_.dir = attr::Name(m, "DIR", kDirNames, 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
+  attr::Update(m, "TIME", a_.time);
   a_.color = attr::Hex(m, "COLOR", 0);
   a_.place = attr::Layer(m, "PLACE", -1);
   a_.level = attr::Name(m, "LEVEL", kLevelNames, a_.level);
 
-  std::string detail = kScreenEffectCaptions[a_.effect];
-  if (a_.effect != 0) detail += a_.dir == 0 ? " イン"_sj : " アウト"_sj;
+  std::string detail = Concat({kScreenEffectCaptions[a_.effect], a_.effect == 0 ? "" : a_.dir == 0 ? " イン"_sj : " アウト"_sj});
   SetCaption("画面効果"_sj, std::move(detail));
 }
 
@@ -223,20 +220,19 @@ ScriptDescription CColorMapCommand::Describe() const {
 
 CScrollCommand::CScrollCommand(const AttributeMap& m) {
   a_.place = attr::Layer(m, "PLACE", 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.offsetX = attr::Text(m, "OFFSETX", a_.offsetX);
-  a_.offsetY = attr::Text(m, "OFFSETY", a_.offsetY);
-  a_.zoomX = attr::Text(m, "ZOOMX", a_.zoomX);
-  a_.zoomY = attr::Text(m, "ZOOMY", a_.zoomY);
-  a_.rotate = attr::Text(m, "ROTATE", a_.rotate);
+  attr::Update(m, "TIME", a_.time);
+  attr::Update(m, "OFFSETX", a_.offsetX);
+  attr::Update(m, "OFFSETY", a_.offsetY);
+  attr::Update(m, "ZOOMX", a_.zoomX);
+  attr::Update(m, "ZOOMY", a_.zoomY);
+  attr::Update(m, "ROTATE", a_.rotate);
   a_.loop = attr::Flag(m, "LOOP", 0);
 
-  std::string detail = GetLayerCaption(a_.place);
-  if (a_.offsetX != "0" || a_.offsetY != "0") detail += " 移動"_sj;
-  if (a_.zoomX != "0" || a_.zoomY != "0") detail += " 拡大"_sj;
-  if (a_.rotate != "0") detail += " 回転"_sj;
-  if (a_.time != "0") detail += " 時間："_sj + a_.time;
-  if (a_.loop) detail += " ループ"_sj;
+  const bool time = a_.time != "0";
+  std::string detail = Concat({GetLayerCaption(a_.place), a_.offsetX != "0" || a_.offsetY != "0" ? " 移動"_sj : "",
+                               a_.zoomX != "0" || a_.zoomY != "0" ? " 拡大"_sj : "", a_.rotate != "0" ? " 回転"_sj : "",
+                               time ? " 時間："_sj : "", time ? std::string_view(a_.time) : "",
+                               a_.loop ? " ループ"_sj : ""});
   SetCaption("スクロール"_sj, std::move(detail));
 }
 

@@ -11,13 +11,13 @@ constexpr const char* kExitNames[] = {"GAME", "MAP", "SCRIPT"};
 constexpr const char* kGotoNames[] = {"OFF", "ON", "ROOT"};
 
 // A month or day of the DATE caption: "某" for 0.
-std::string DatePart(int v) { return v == 0 ? std::string("某"_sj) : std::to_string(v); }
+std::string DatePart(int v) { return v == 0 ? std::string("某"_sj) : std::string(DecimalText(v)); }
 
 }  // namespace
 
 CWaitCommand::CWaitCommand(const AttributeMap& m) {
-  a_.time = attr::Text(m, "TIME", a_.time);
-  SetCaption("停止"_sj, a_.time + " フレーム"_sj);
+  attr::Update(m, "TIME", a_.time);
+  SetCaption("停止"_sj, Concat({a_.time, " フレーム"_sj}));
 }
 ScriptDescription CWaitCommand::Describe() const {
   static const WaitAttributes def;
@@ -38,8 +38,8 @@ ScriptDescription CKeyWaitCommand::Describe() const {
   return d;}
 
 CSpeedCommand::CSpeedCommand(const AttributeMap& m) {
-  a_.time = attr::Text(m, "TIME", a_.time);
-  SetCaption("速度変更"_sj, "速度："_sj + a_.time);
+  attr::Update(m, "TIME", a_.time);
+  SetCaption("速度変更"_sj, Concat({"速度："_sj, a_.time}));
 }
 ScriptDescription CSpeedCommand::Describe() const {
   static const SpeedAttributes def;
@@ -106,9 +106,8 @@ CScriptCommand::CScriptCommand(const AttributeMap& m) {
   a_.src = attr::Path(m, "SRC");
   a_.label = attr::Text(m, "LABEL");
   a_.gotoMode = attr::Name(m, "GOTO", kGotoNames, 0);
-  std::string detail = FileTitle(a_.src);
-  if (!a_.label.empty()) detail += "(" + a_.label + ")";
-  SetCaption(kTitles[a_.gotoMode], std::move(detail));
+  const bool label = !a_.label.empty();
+  SetCaption(kTitles[a_.gotoMode], Concat({FileTitle(a_.src), label ? "(" : "", a_.label, label ? ")" : ""}));
 }
 ScriptDescription CScriptCommand::Describe() const {
   static const ScriptCallAttributes def;
@@ -124,10 +123,8 @@ CMapCommand::CMapCommand(const AttributeMap& m) {
   a_.map = attr::Integer(m, "MAP", 0);
   a_.bgm = attr::Path(m, "BGM");
   a_.gotoFlag = attr::Flag(m, "GOTO", 0);
-  std::string title = "マップ画面"_sj + std::string(a_.gotoFlag ? "(復帰しない)"_sj : "") + " " +
-                      std::to_string(a_.map);
-  std::string detail = FileTitle(a_.src);
-  if (!a_.bgm.empty()) detail += " " + FileTitle(a_.bgm);
+  std::string title = Concat({"マップ画面"_sj, a_.gotoFlag ? "(復帰しない)"_sj : "", " ", DecimalText(a_.map)});
+  std::string detail = Concat({FileTitle(a_.src), a_.bgm.empty() ? "" : " ", FileTitle(a_.bgm)});
   SetCaption(std::move(title), std::move(detail));
 }
 ScriptDescription CMapCommand::Describe() const {
@@ -150,8 +147,8 @@ CDateCommand::CDateCommand(const AttributeMap& m) {
   a_.bg = attr::Path(m, "BG");
   char minute[16];
   std::snprintf(minute, sizeof minute, "%.2d", a_.minute);
-  std::string detail = std::to_string(a_.year) + "年"_sj + DatePart(a_.month) + "月"_sj + DatePart(a_.day) +
-                       "日 "_sj + std::to_string(a_.hour) + "時"_sj + minute + "分"_sj;
+  std::string detail = Concat({DecimalText(a_.year), "年"_sj, DatePart(a_.month), "月"_sj, DatePart(a_.day), "日 "_sj,
+                               DecimalText(a_.hour), "時"_sj, minute, "分"_sj});
   SetCaption(a_.screen ? "日付画面"_sj : "日付"_sj, std::move(detail));
 }
 ScriptDescription CDateCommand::Describe() const {

@@ -96,8 +96,14 @@ bool CContentLine::InsertElement(int index, std::unique_ptr<CScriptElement> elem
   return true;
 }
 
-void CContentLine::AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements) {
-  elements_.insert(elements_.end(), std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+void CContentLine::AppendElements(std::vector<CScriptElement*>& elements) {
+  if (elements_.empty()) {
+    decltype(elements_) taken(elements.begin(), elements.end());  // all or none
+    elements_.swap(taken);
+  } else {
+    elements_.reserve(elements_.size() + elements.size());
+    for (CScriptElement* e : elements) elements_.emplace_back(e);  // cannot throw once reserved
+  }
   elements.clear();
 }
 

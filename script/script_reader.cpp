@@ -209,6 +209,11 @@ const TagNames& Tags() {
 class Reader {
  public:
   Reader() : doc_(std::make_unique<CScriptDocument>()) { AppendContentLine(0); }
+  ~Reader() {
+    for (CScriptElement* e : pending_) delete e;  // only when reading stopped on an exception
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   std::unique_ptr<CScriptDocument> Run(ByteInput& src) {
     Tag tag;
@@ -218,9 +223,9 @@ class Reader {
       if (cp932::IsLeadByte(static_cast<unsigned char>(b))) {
         const int trail = src.Next();
         if (trail < 0) break;  // a lone lead byte at the end is dropped
-        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
+        if (content_) AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
       } else if (b == '\t') {
-        if (content_) pending_.push_back(std::make_unique<CTabElement>());
+        if (content_) Keep(std::make_unique<CTabElement>());
       } else if (b == '\n') {
         AppendContentLine(0);
       } else if (b == '\r') {
@@ -228,7 +233,7 @@ class Reader {
       } else if (b == '<') {
         ReadTag(src, tag);
         HandleTag(tag);
-      } else {
+      } else if (content_) {
         AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
       }
     }
@@ -238,10 +243,19 @@ class Reader {
   }
 
  private:
-  // The elements of the current content line are gathered in pending_ and handed to the line
-  // when it is left, all at once.
+  // The elements of the current content line are gathered in pending_ (owned there) and handed
+  // to the line when it is left, all at once.
   void Flush() {
     if (content_ && !pending_.empty()) content_->AppendElements(pending_);
+  }
+  template <class Element>
+  void Keep(std::unique_ptr<Element> element) {
+    pending_.push_back(element.get());
+    element.release();
+  }
+  void DropPending() {
+    for (CScriptElement* e : pending_) delete e;
+    pending_.clear();
   }
 
   // Appends a line, which becomes the current line (the one elements go into, always the last).
@@ -259,21 +273,24 @@ class Reader {
     doc_->AppendLine(std::move(line));
   }
 
-  // The element takes the current size and colour; on a block line it is lost. (Typed, so that
-  // a character's setters are called directly.)
+  // The element takes the current size and colour and goes into the current line, a content line
+  // (on a block line an element would be lost, so none is made there). Typed, so that a
+  // character's setters are called directly.
   template <class Element>
   void AddElement(std::unique_ptr<Element> element) {
-    if (!content_) return;
     element->SetSize(size_);
     element->SetColor(color_);
-    pending_.push_back(std::move(element));
+    Keep(std::move(element));
   }
 
   void HandleTag(const Tag& tag) {
     if (tag.name.empty()) return;
     const TagNames::Entry* t = Tags().Find(tag.name);
     if (!t) return;
-    if (t->kind == TagNames::ELEMENT) return AddElement(t->element->make(tag.attributes));
+    if (t->kind == TagNames::ELEMENT) {
+      if (content_) AddElement(t->element->make(tag.attributes));
+      return;
+    }
     if (t->kind == TagNames::FONT) {
       if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
       if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
@@ -284,7 +301,7 @@ class Reader {
       // is dropped). A line that is itself a block line, or closes a block, is kept instead, so
       // that every opening and closing keeps a line of its own.
       if (content_ && content_->Delta() == 0) {
-        pending_.clear();
+        DropPending();
         content_ = nullptr;
         doc_->DeleteLine(doc_->GetCount() - 1);
       }
@@ -304,7 +321,7 @@ class Reader {
   std::unique_ptr<CScriptDocument> doc_;
   CScriptLine* current_ = nullptr;   // the last line of the document
   CContentLine* content_ = nullptr;  // the same when it is a content line, else null
-  std::vector<std::unique_ptr<CScriptElement>> pending_;
+  std::vector<CScriptElement*> pending_;
   int size_ = 100;
   int color_ = -1;
   int depth_ = 0;
