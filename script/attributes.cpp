@@ -13,6 +13,23 @@ std::size_t AttributeMap::IndexedOf(std::string_view key) const {
   return it == index_.end() ? count_ : it->second;
 }
 
+void AttributeMap::Gather(std::span<const std::string_view> keys, const std::string** values) const {
+  for (std::size_t k = 0; k < keys.size(); ++k) values[k] = nullptr;
+  if (count_ > kListedKeys) {  // many keys: each looked up through the index
+    for (std::size_t k = 0; k < keys.size(); ++k) values[k] = Find(keys[k]);
+    return;
+  }
+  // A handful of entries, each matched against the keys (every key is in at most one entry).
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Entry& e = entries_[i];
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (SameWord(e.first, keys[k])) {
+        values[k] = &e.second;
+        break;
+      }
+  }
+}
+
 void AttributeMap::Set(std::string_view key, std::string_view value) {
   Entry& e = Open();
   e.first.assign(key);
@@ -44,51 +61,26 @@ void AttributeMap::Commit() {
 
 namespace attr {
 
-std::string Text(const AttributeMap& a, std::string_view key, const std::string& def) {
-  const std::string* v = Find(a, key);
-  return v ? *v : def;
-}
+std::string Text(const std::string* v, const std::string& def) { return v ? *v : def; }
 
-void Update(const AttributeMap& a, std::string_view key, std::string& text) {
-  if (const std::string* v = Find(a, key)) text = *v;
-}
+std::string Path(const std::string* v) { return v && !v->empty() ? ResolvePath(*v) : std::string(); }
 
-std::string Path(const AttributeMap& a, std::string_view key) {
-  const std::string* v = Find(a, key);
-  return v && !v->empty() ? ResolvePath(*v) : std::string();
-}
+int Integer(const std::string* v, int def) { return v ? AtoiLike(*v) : def; }
 
-int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word) {
-  const std::string* v = Find(a, key);
-  return v ? (SameWord(*v, word) ? 1 : 0) : def;
-}
-
-int Integer(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
-  return v ? AtoiLike(*v) : def;
-}
-
-int Layer(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
+int Layer(const std::string* v, int def) {
   if (v) ParseLayerName(*v, def);
   return def;
 }
 
-int Hex(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
-  return v ? ParseHex(*v) : def;
-}
+int Hex(const std::string* v, int def) { return v ? ParseHex(*v) : def; }
 
-int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def) {
-  const std::string* v = Find(a, key);
+int Name(const std::string* v, std::span<const char* const> names, int def) {
   if (!v) return def;
-  // The last entry that matches, so the table is searched from its end.
-  for (std::size_t i = names.size(); i-- > 0;) {
-    // The value against a C string, stopping at the first byte that differs.
-    std::size_t j = 0;
-    while (j < v->size() && names[i][j] != '\0' && names[i][j] == (*v)[j]) ++j;
-    if (j == v->size() && names[i][j] == '\0') return static_cast<int>(i);
-  }
+  // The last entry that matches, so the table is searched from its end; a name whose first byte
+  // differs is passed over at once.
+  const char first = v->empty() ? '\0' : v->front();
+  for (std::size_t i = names.size(); i-- > 0;)
+    if (names[i][0] == first && std::string_view(names[i]) == *v) return static_cast<int>(i);
   return def;
 }
 
@@ -97,11 +89,18 @@ int Name(const AttributeMap& a, std::string_view key, std::span<const char* cons
 std::string_view FileTitle(std::string_view path) {
   // One pass by characters: the text after the last '\\' or '/' that stands as a character of
   // its own (a trail byte may look like either).
+  enum : unsigned char { kPlain, kSeparator, kLead };
+  static constexpr std::array<unsigned char, 256> kKinds = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = cp932::IsLeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
+    t['\\'] = t['/'] = kSeparator;
+    return t;
+  }();
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (c == '\\' || c == '/') start = i + 1;
-    else if (cp932::IsLeadByte(c)) ++i;  // its trail byte is not looked at
+    const unsigned char kind = kKinds[static_cast<unsigned char>(path[i])];
+    if (kind == kSeparator) start = i + 1;
+    else if (kind == kLead) ++i;  // its trail byte is not looked at
   }
   return path.substr(start);
 }

@@ -43,21 +43,26 @@ constexpr const char* kColorMapNames[] = {"NONE", "MONOCHROME", "SEPIA", "NEGATI
 }  // namespace
 
 CImgCommand::CImgCommand(const AttributeMap& m) {
-  a_.src = attr::Path(m, "SRC");
-  a_.click = attr::Path(m, "CLICK");
-  a_.mask = attr::Path(m, "MASK");
-  a_.effect = attr::Name(m, "EFFECT", kImgEffectNames, 0);
-  attr::Update(m, "TIME", a_.time);
-  a_.place = attr::Layer(m, "PLACE", 0);
-  a_.priority = attr::Name(m, "PRIORITY", kPriorityNames, 0);
-  attr::Update(m, "X", a_.x);
-  attr::Update(m, "Y", a_.y);
-  attr::Update(m, "ZOOM", a_.zoom);
-  a_.flipX = attr::Flag(m, "FLIP_X", 0);
-  a_.loop = attr::Flag(m, "LOOP", 0);
-  a_.async = attr::Flag(m, "ASYNC", 0);
-  a_.thumbnail = attr::Flag(m, "THUMBNAIL", 0);
-  a_.maskGradation = attr::Integer(m, "MASK_GRADATION", 0);
+  enum { SRC, CLICK, MASK, EFFECT, TIME, PLACE, PRIORITY, X, Y, ZOOM, FLIP_X, LOOP, ASYNC, THUMBNAIL, MASK_GRADATION };
+  static constexpr std::string_view kKeys[] = {"SRC", "CLICK",  "MASK",  "EFFECT", "TIME",
+                                               "PLACE", "PRIORITY", "X", "Y", "ZOOM",
+                                               "FLIP_X", "LOOP", "ASYNC", "THUMBNAIL", "MASK_GRADATION"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  a_.click = attr::Path(v[CLICK]);
+  a_.mask = attr::Path(v[MASK]);
+  a_.effect = attr::Name(v[EFFECT], kImgEffectNames, 0);
+  attr::Update(v[TIME], a_.time);
+  a_.place = attr::Layer(v[PLACE], 0);
+  a_.priority = attr::Name(v[PRIORITY], kPriorityNames, 0);
+  attr::Update(v[X], a_.x);
+  attr::Update(v[Y], a_.y);
+  attr::Update(v[ZOOM], a_.zoom);
+  a_.flipX = attr::Flag(v[FLIP_X], 0);
+  a_.loop = attr::Flag(v[LOOP], 0);
+  a_.async = attr::Flag(v[ASYNC], 0);
+  a_.thumbnail = attr::Flag(v[THUMBNAIL], 0);
+  a_.maskGradation = attr::Integer(v[MASK_GRADATION], 0);
 
   const std::string_view src = a_.src.empty() ? std::string_view("画像の消去"_sj) : FileTitle(a_.src);
   std::string title = a_.click.empty() ? std::string(src) : Concat({src, " (", FileTitle(a_.click), ")"});
@@ -89,13 +94,16 @@ ScriptDescription CImgCommand::Describe() const {
   return d;}
 
 CWindowCommand::CWindowCommand(const AttributeMap& m) {
-  a_.visible = attr::Flag(m, "VISIBLE", 1, "TRUE");
-  a_.name = attr::Text(m, "NAME");
-  a_.image = attr::Path(m, "IMAGE");
-  a_.image2 = attr::Path(m, "IMAGE2");
-  a_.speak = attr::Layer(m, "SPEAK", -1);
-  a_.speakId = attr::Integer(m, "SPEAK_ID", 0);
-  a_.type = attr::Integer(m, "TYPE", 0);
+  enum { VISIBLE, NAME, IMAGE, IMAGE2, SPEAK, SPEAK_ID, TYPE };
+  static constexpr std::string_view kKeys[] = {"VISIBLE", "NAME", "IMAGE", "IMAGE2", "SPEAK", "SPEAK_ID", "TYPE"};
+  const attr::Values v(m, kKeys);
+  a_.visible = attr::Flag(v[VISIBLE], 1, "TRUE");
+  attr::Update(v[NAME], a_.name);
+  a_.image = attr::Path(v[IMAGE]);
+  a_.image2 = attr::Path(v[IMAGE2]);
+  a_.speak = attr::Layer(v[SPEAK], -1);
+  a_.speakId = attr::Integer(v[SPEAK_ID], 0);
+  a_.type = attr::Integer(v[TYPE], 0);
 
   std::string title = Concat({a_.type != 0 ? "特殊"_sj : "", "ウィンドウ "_sj, a_.visible ? "表示"_sj : "非表示"_sj});
   const std::string speak = a_.speak != -1 ? GetLayerCaption(a_.speak) : std::string();
@@ -118,9 +126,12 @@ ScriptDescription CWindowCommand::Describe() const {
   return d;}
 
 CSelectScreenCommand::CSelectScreenCommand(const AttributeMap& m) {
-  a_.screen = attr::Path(m, "SCREEN");
-  a_.se = attr::Flag(m, "SE", 1);
-  a_.cursorSe = attr::Flag(m, "CURSOR_SE", 1);
+  enum { SCREEN, SE, CURSOR_SE };
+  static constexpr std::string_view kKeys[] = {"SCREEN", "SE", "CURSOR_SE"};
+  const attr::Values v(m, kKeys);
+  a_.screen = attr::Path(v[SCREEN]);
+  a_.se = attr::Flag(v[SE], 1);
+  a_.cursorSe = attr::Flag(v[CURSOR_SE], 1);
   SetCaption("選択肢画面"_sj, std::string(FileTitle(a_.screen)));
 }
 
@@ -134,13 +145,16 @@ ScriptDescription CSelectScreenCommand::Describe() const {
   return d;}
 
 CSoundCommand::CSoundCommand(const AttributeMap& m) {
-  a_.src = attr::Path(m, "SRC");
-  a_.channel = attr::Integer(m, "CHANNEL", 0);
-  a_.loop = attr::Flag(m, "LOOP", 0);
-  a_.wait = attr::Flag(m, "WAIT", 0);
-  a_.continueFlag = attr::Flag(m, "CONTINUE", 0);
-  attr::Update(m, "TIME", a_.time);
-  attr::Update(m, "VOLUME", a_.volume);
+  enum { SRC, CHANNEL, LOOP, WAIT, CONTINUE, TIME, VOLUME };
+  static constexpr std::string_view kKeys[] = {"SRC", "CHANNEL", "LOOP", "WAIT", "CONTINUE", "TIME", "VOLUME"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  a_.channel = attr::Integer(v[CHANNEL], 0);
+  a_.loop = attr::Flag(v[LOOP], 0);
+  a_.wait = attr::Flag(v[WAIT], 0);
+  a_.continueFlag = attr::Flag(v[CONTINUE], 0);
+  attr::Update(v[TIME], a_.time);
+  attr::Update(v[VOLUME], a_.volume);
 
   std::string title(!a_.src.empty()   ? FileTitle(a_.src)
                     : a_.continueFlag ? std::string_view("サウンド音量"_sj)
@@ -178,16 +192,19 @@ ScriptDescription CMovieCommand::Describe() const {
   return d;}
 
 CScreenCommand::CScreenCommand(const AttributeMap& m) {
-  if (const std::string* e = attr::Find(m, "EFFECT")) {
+  enum { EFFECT, DIR, TIME, COLOR, PLACE, LEVEL };
+  static constexpr std::string_view kKeys[] = {"EFFECT", "DIR", "TIME", "COLOR", "PLACE", "LEVEL"};
+  const attr::Values v(m, kKeys);
+  if (const std::string* e = v[EFFECT]) {
     if (*e == "SNOW_LOW") a_.effect = 32, a_.level = 0;
     else if (*e == "SAKURA_LOW") a_.effect = 33, a_.level = 0;
-    else a_.effect = attr::Name(m, "EFFECT", kScreenEffectNames, 0);
+    else a_.effect = attr::Name(e, kScreenEffectNames, 0);
   }
-  a_.dir = attr::Name(m, "DIR", kDirNames, 0);
-  attr::Update(m, "TIME", a_.time);
-  a_.color = attr::Hex(m, "COLOR", 0);
-  a_.place = attr::Layer(m, "PLACE", -1);
-  a_.level = attr::Name(m, "LEVEL", kLevelNames, a_.level);
+  a_.dir = attr::Name(v[DIR], kDirNames, 0);
+  attr::Update(v[TIME], a_.time);
+  a_.color = attr::Hex(v[COLOR], 0);
+  a_.place = attr::Layer(v[PLACE], -1);
+  a_.level = attr::Name(v[LEVEL], kLevelNames, a_.level);
 
   std::string detail = Concat({kScreenEffectCaptions[a_.effect], a_.effect == 0 ? "" : a_.dir == 0 ? " イン"_sj : " アウト"_sj});
   SetCaption("画面効果"_sj, std::move(detail));
@@ -219,14 +236,17 @@ ScriptDescription CColorMapCommand::Describe() const {
   return d;}
 
 CScrollCommand::CScrollCommand(const AttributeMap& m) {
-  a_.place = attr::Layer(m, "PLACE", 0);
-  attr::Update(m, "TIME", a_.time);
-  attr::Update(m, "OFFSETX", a_.offsetX);
-  attr::Update(m, "OFFSETY", a_.offsetY);
-  attr::Update(m, "ZOOMX", a_.zoomX);
-  attr::Update(m, "ZOOMY", a_.zoomY);
-  attr::Update(m, "ROTATE", a_.rotate);
-  a_.loop = attr::Flag(m, "LOOP", 0);
+  enum { PLACE, TIME, OFFSETX, OFFSETY, ZOOMX, ZOOMY, ROTATE, LOOP };
+  static constexpr std::string_view kKeys[] = {"PLACE", "TIME", "OFFSETX", "OFFSETY", "ZOOMX", "ZOOMY", "ROTATE", "LOOP"};
+  const attr::Values v(m, kKeys);
+  a_.place = attr::Layer(v[PLACE], 0);
+  attr::Update(v[TIME], a_.time);
+  attr::Update(v[OFFSETX], a_.offsetX);
+  attr::Update(v[OFFSETY], a_.offsetY);
+  attr::Update(v[ZOOMX], a_.zoomX);
+  attr::Update(v[ZOOMY], a_.zoomY);
+  attr::Update(v[ROTATE], a_.rotate);
+  a_.loop = attr::Flag(v[LOOP], 0);
 
   const bool time = a_.time != "0";
   std::string detail = Concat({GetLayerCaption(a_.place), a_.offsetX != "0" || a_.offsetY != "0" ? " 移動"_sj : "",

@@ -217,32 +217,56 @@ class Reader {
 
   std::unique_ptr<CScriptDocument> Run(ByteInput& src) {
     Tag tag;
-    for (;;) {
-      const int b = src.Next();
-      if (b < 0 || b == 0) break;
-      if (cp932::IsLeadByte(static_cast<unsigned char>(b))) {
-        const int trail = src.Next();
-        if (trail < 0) break;  // a lone lead byte at the end is dropped
-        if (content_) AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
-      } else if (b == '\t') {
-        if (content_) Keep(std::make_unique<CTabElement>());
-      } else if (b == '\n') {
-        AppendContentLine(0);
-      } else if (b == '\r') {
-        // ignored
-      } else if (b == '<') {
-        ReadTag(src, tag);
-        HandleTag(tag);
-      } else if (content_) {
-        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
+    // The bytes of running text are taken straight from the input's run [p, end).
+    while (src.Fill()) {
+      const unsigned char* p = src.Position();
+      const unsigned char* end = src.End();
+      while (p != end) {
+        const unsigned char b = *p++;
+        if (cp932::IsLeadByte(b)) {
+          unsigned char trail;
+          if (p != end) {
+            trail = *p++;
+          } else {  // the pair runs over the end of a block
+            src.SetPosition(p);
+            const int next = src.Next();
+            if (next < 0) return Finish();  // a lone lead byte at the end is dropped
+            trail = static_cast<unsigned char>(next);
+            p = src.Position();
+            end = src.End();
+          }
+          if (content_) AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
+        } else if (b == '<') {
+          src.SetPosition(p);
+          ReadTag(src, tag);
+          HandleTag(tag);
+          p = src.Position();
+          end = src.End();
+        } else if (b == '\n') {
+          AppendContentLine(0);
+        } else if (b == '\t') {
+          if (content_) Keep(std::make_unique<CTabElement>());
+        } else if (b == 0) {
+          return Finish();
+        } else if (b == '\r') {
+          // ignored
+        } else if (content_) {
+          AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
+        }
       }
+      src.SetPosition(p);
     }
+    return Finish();
+  }
+
+ private:
+  // Closes the blocks left open and hands the document over.
+  std::unique_ptr<CScriptDocument> Finish() {
     for (; depth_ > 0; --depth_) AppendContentLine(-1);
     Flush();
     return std::move(doc_);
   }
 
- private:
   // The elements of the current content line are gathered in pending_ (owned there) and handed
   // to the line when it is left, all at once.
   void Flush() {
@@ -292,8 +316,10 @@ class Reader {
       return;
     }
     if (t->kind == TagNames::FONT) {
-      if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
-      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
+      static constexpr std::string_view kKeys[] = {"SIZE", "COLOR"};
+      const attr::Values v(tag.attributes, kKeys);
+      if (const std::string* s = v[0]) size_ = AtoiLike(*s);
+      if (const std::string* c = v[1]) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
       return;
     }
     if (t->kind == TagNames::BLOCK) {
