@@ -4,6 +4,8 @@
 // plain, 1 SSE2, 2 AVX2, 3 AVX-512BW (a set the processor lacks is skipped).
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -146,6 +148,42 @@ void BM_SevenLayerFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SevenLayerFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The reference for the frame above: the shortest AVX2 loop a person would write for the same
+// blend (widen each byte to 16 bits, d + (s - d) * alpha / 256, narrow again), over the same seven
+// layers, with no alignment, masks or opacity factor. It shows what the machine gives today.
+__attribute__((target("avx2"))) void MinimalBlendAvx2(std::uint32_t* dst, const std::uint32_t* src, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_setr_epi8(6, -128, 6, -128, 6, -128, 6, -128, 14, -128, 14, -128, 14, -128, 14, -128,
+                                         6, -128, 6, -128, 6, -128, 6, -128, 14, -128, 14, -128, 14, -128, 14, -128);
+  for (int i = 0; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i sl = _mm256_unpacklo_epi8(sv, zero), sh = _mm256_unpackhi_epi8(sv, zero);
+    const __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
+    const __m256i al = _mm256_shuffle_epi8(sl, alpha), ah = _mm256_shuffle_epi8(sh, alpha);
+    const __m256i rl = _mm256_add_epi16(dl, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sl, dl), al), 8));
+    const __m256i rh = _mm256_add_epi16(dh, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sh, dh), ah), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh));
+  }
+}
+
+void BM_SevenLayerFrameMinimalAvx2(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  std::vector<DecodedImage> layers;
+  for (unsigned i = 0; i < 7; ++i) layers.push_back(Noise(false, 10 + i));
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(kW) * kH);
+  state.SetLabel("7-layer frame, reference: a minimal AVX2 loop");
+  for (auto _ : state) {
+    std::fill(frame.begin(), frame.end(), 0u);
+    for (const DecodedImage& l : layers) MinimalBlendAvx2(frame.data(), l.pixels.data(), kW * kH);
+    benchmark::DoNotOptimize(frame.data());
+  }
+}
+BENCHMARK(BM_SevenLayerFrameMinimalAvx2)->Unit(benchmark::kMillisecond);
 
 // The same frame drawn in bands of rows (the argument's second value), every layer into one band
 // before the next band: the band of the back buffer stays in the cache.

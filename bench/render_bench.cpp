@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/loop_sets.h"
 #include "host/fake/fake_fonts.h"
 #include "platform/pixel_loops.h"
 #include "game/game.h"
@@ -177,8 +178,7 @@ BENCHMARK(BM_FrameThatTypesOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // label the figure's name and the set's; false (the benchmark skipped) where the processor lacks
 // the set.
 bool UseLoopSet(benchmark::State& state, Scene& s, const char* figure) {
-  const std::int64_t i = state.range(0);
-  const PixelLoops* set = i == 0 ? &PlainPixelLoops() : i == 1 ? Sse2PixelLoops() : i == 2 ? Avx2PixelLoops() : Avx512PixelLoops();
+  const PixelLoops* set = LoopSet(state.range(0));
   if (!set) {
     state.SkipWithError("not on this processor");
     return false;

@@ -45,6 +45,7 @@ void ReadTable(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();
   const std::string text(reinterpret_cast<const char*>(data), size);
   ReadTable(text);
   const auto archive = BuildArchive({{"setting.csv", std::vector<std::uint8_t>(data, data + size)}});

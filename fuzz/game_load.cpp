@@ -39,6 +39,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();  // a body naming a missing map or layout shows a box
   world.game->Saves().single = SaveSnapshot{std::vector<std::uint8_t>(data, data + size)};
   if (world.game->LoadGame(SLOT_SINGLE)) {
     world.fake.clock.now += 17;

@@ -68,7 +68,7 @@ void Play(CGame& game, const GameDateTime& date) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
-  world.fake.events.waits = 0;  // each message box waits once; the pump's limit is per input
+  world.fake.events.RestartCounts();  // each message box waits once
   WriteFile("scenario/schedule.csv", std::string(reinterpret_cast<const char*>(data), size));
   Play(*world.game, {2007, 6, 11, 12, 0});
   Play(*world.game, {2007, 12, 31, 23, 59});

@@ -56,6 +56,7 @@ bool SameKept(const DetectiveState& a, const DetectiveState& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();
   if (size > 4096) return 0;
   CGame& g = *world.game;
   g.TearDown();

@@ -43,6 +43,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();
   if (size == 0 || size > 2048) return 0;
   const std::uint8_t rhythm = data[0];
   std::vector<std::string> words{"TimerSelect"};

@@ -1,6 +1,8 @@
 #include "game/game.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "platform/engine_globals.h"
 #include "screens/date_screen.h"
@@ -55,7 +57,9 @@ void CGame::SetMode(GameMode mode) {
   switch (mode) {
     case MODE_TEXT: {
       const int speed = GetConfig(CFG_TEXT_SPEED);
-      modes_.waitLength = std::max(1, ((100 - speed) * waits_.textWait + 49) / 50);
+      // In 64 bits: a script's or a save's text wait can be any number.
+      const std::int64_t frames = ((100 - std::int64_t{speed}) * waits_.textWait + 49) / 50;
+      modes_.waitLength = static_cast<int>(std::clamp<std::int64_t>(frames, 1, INT_MAX));
       break;
     }
     case MODE_TRANSITION_OUT:

@@ -108,6 +108,10 @@ class FakeEventPump final : public IEventPump {
     queue.push_back([movie](IWindowEvents& t) { t.OnMovieEnd(movie); });
   }
   void Push(Event e) { queue.push_back(std::move(e)); }
+  // Starts the counts that the limits below are checked against again. A fuzzer that keeps one
+  // game across its inputs calls it for each input, so that a limit stands for a hang within
+  // one input (an error box waits once) and not for the length of the whole run.
+  void RestartCounts() { waits = timedWaits = passes = 0; }
 
   std::deque<Event> queue;
   int waits = 0;          // how often the loop blocked

@@ -88,9 +88,10 @@ sleep 0.4
 shot 06-kana-keyboard
 xdotool key BackSpace
 sleep 0.3
-# The name typed as kana through the window.
-xdotool type --delay 120 'かもめ'
-sleep 0.5
+# The name typed as kana through the window. xdotool lends each kana a spare key until the delay
+# ends; a long delay lets a program slowed by a loaded machine read the key while it is lent.
+xdotool type --delay 300 'かもめ'
+sleep 0.8
 shot 07-typed
 xdotool key Return
 sleep 0.5

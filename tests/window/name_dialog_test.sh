@@ -30,8 +30,9 @@ used=$(cpu_in_two_seconds)
 echo "processor under the dialog: $used ticks in 2 seconds"
 
 # The family name's field (selected as the dialog opens) is typed over.
-xdotool type --delay 120 "霧島"
-sleep 0.5
+# A long delay: xdotool lends each character a spare key only until the delay ends.
+xdotool type --delay 300 "霧島"
+sleep 0.8
 shot family
 field opened 120x20+320+292
 field family 120x20+320+292
