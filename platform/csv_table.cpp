@@ -18,7 +18,7 @@ std::vector<std::string> SplitCells(const std::string& line) {
 }
 }  // namespace
 
-int AtoiLike(const std::string& s) {
+int AtoiLike(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
   bool negative = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CFileReader;
@@ -32,4 +33,4 @@ class CCsvTable {
 
 // The engine's atoi: leading blanks and a sign, digits up to the first other byte, no digits
 // gives 0; a value beyond the int range saturates at INT_MIN or INT_MAX.
-int AtoiLike(const std::string& s);
+int AtoiLike(std::string_view s);

@@ -1,5 +1,8 @@
 #include "script/attributes.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "host/cp932.h"
 #include "platform/csv_table.h"
 #include "platform/paths.h"
@@ -8,6 +11,23 @@
 std::size_t AttributeMap::IndexedOf(std::string_view key) const {
   auto it = index_.find(std::string(key));
   return it == index_.end() ? count_ : it->second;
+}
+
+void AttributeMap::Gather(std::span<const std::string_view> keys, const std::string** values) const {
+  for (std::size_t k = 0; k < keys.size(); ++k) values[k] = nullptr;
+  if (count_ > kListedKeys) {  // many keys: each looked up through the index
+    for (std::size_t k = 0; k < keys.size(); ++k) values[k] = Find(keys[k]);
+    return;
+  }
+  // A handful of entries, each matched against the keys (every key is in at most one entry).
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Entry& e = entries_[i];
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (SameWord(e.first, keys[k])) {
+        values[k] = &e.second;
+        break;
+      }
+  }
 }
 
 void AttributeMap::Set(std::string_view key, std::string_view value) {
@@ -41,57 +61,64 @@ void AttributeMap::Commit() {
 
 namespace attr {
 
-std::string Text(const AttributeMap& a, std::string_view key, const std::string& def) {
-  const std::string* v = Find(a, key);
-  return v ? *v : def;
-}
+std::string Text(const std::string* v, const std::string& def) { return v ? *v : def; }
 
-std::string Path(const AttributeMap& a, std::string_view key) {
-  const std::string* v = Find(a, key);
-  return v && !v->empty() ? ResolvePath(*v) : std::string();
-}
+std::string Path(const std::string* v) { return v && !v->empty() ? ResolvePath(*v) : std::string(); }
 
-int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word) {
-  const std::string* v = Find(a, key);
-  return v ? (SameWord(*v, word) ? 1 : 0) : def;
-}
+int Integer(const std::string* v, int def) { return v ? AtoiLike(*v) : def; }
 
-int Integer(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
-  return v ? AtoiLike(*v) : def;
-}
-
-int Layer(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
+int Layer(const std::string* v, int def) {
   if (v) ParseLayerName(*v, def);
   return def;
 }
 
-int Hex(const AttributeMap& a, std::string_view key, int def) {
-  const std::string* v = Find(a, key);
-  return v ? ParseHex(*v) : def;
-}
+int Hex(const std::string* v, int def) { return v ? ParseHex(*v) : def; }
 
-int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def) {
-  const std::string* v = Find(a, key);
+int Name(const std::string* v, std::span<const char* const> names, int def) {
   if (!v) return def;
-  int result = def;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    // The value against a C string, stopping at the first byte that differs.
-    std::size_t j = 0;
-    while (j < v->size() && names[i][j] != '\0' && names[i][j] == (*v)[j]) ++j;
-    if (j == v->size() && names[i][j] == '\0') result = static_cast<int>(i);
-  }
-  return result;
+  // The last entry that matches, so the table is searched from its end; a name whose first byte
+  // differs is passed over at once.
+  const char first = v->empty() ? '\0' : v->front();
+  for (std::size_t i = names.size(); i-- > 0;)
+    if (names[i][0] == first && std::string_view(names[i]) == *v) return static_cast<int>(i);
+  return def;
 }
 
 }  // namespace attr
 
-std::string FileTitle(const std::string& path) {
+std::string_view FileTitle(std::string_view path) {
   // One pass by characters: the text after the last '\\' or '/' that stands as a character of
   // its own (a trail byte may look like either).
+  enum : unsigned char { kPlain, kSeparator, kLead };
+  static constexpr std::array<unsigned char, 256> kKinds = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = cp932::IsLeadByte(static_cast<unsigned char>(c)) ? kLead : kPlain;
+    t['\\'] = t['/'] = kSeparator;
+    return t;
+  }();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); i += cp932::CharLength(path, i))
-    if (path[i] == '\\' || path[i] == '/') start = i + 1;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const unsigned char kind = kKinds[static_cast<unsigned char>(path[i])];
+    if (kind == kSeparator) start = i + 1;
+    else if (kind == kLead) ++i;  // its trail byte is not looked at
+  }
   return path.substr(start);
+}
+
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view p : pieces) size += p.size();
+  std::string out(size, '\0');
+  char* to = out.data();
+  for (std::string_view p : pieces) {
+    if (p.empty()) continue;
+    std::memcpy(to, p.data(), p.size());
+    to += p.size();
+  }
+  return out;
+}
+
+DecimalText::DecimalText(int value) {
+  const auto [end, ec] = std::to_chars(digits_, digits_ + sizeof digits_, value);
+  size_ = ec == std::errc() ? static_cast<std::size_t>(end - digits_) : 0;
 }

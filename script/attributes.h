@@ -3,6 +3,7 @@
 // words are compared exactly (case-sensitive); an absent key keeps the default.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -49,6 +50,9 @@ class AttributeMap {
     if (!index_.empty()) index_.clear();
   }
   std::size_t Size() const { return count_; }
+  // The values of keys (distinct), found in one pass over the entries: values[i] is the value of
+  // keys[i], or null when that key is absent.
+  void Gather(std::span<const std::string_view> keys, const std::string** values) const;
 
  private:
   static constexpr std::size_t kListedKeys = 16;  // beyond this many, the index finds keys
@@ -67,24 +71,72 @@ class AttributeMap {
 
 namespace attr {
 
-// The value of key, or null when the key is absent.
+// The values of the keys a tag reads, found in one pass over its attributes: Values v(a, kKeys)
+// gives v[i], the value of kKeys[i] or null when that key is absent.
+template <std::size_t N>
+class Values {
+ public:
+  Values(const AttributeMap& a, const std::string_view (&keys)[N]) { a.Gather(keys, values_.data()); }
+  const std::string* operator[](std::size_t i) const { return values_[i]; }
+
+ private:
+  std::array<const std::string*, N> values_{};
+};
+
+// The ways a tag reads a value v (null when its key is absent):
+// the value as written, or def when absent;
+std::string Text(const std::string* v, const std::string& def = {});
+// text set to the value as written when present, else text stays (its default);
+inline void Update(const std::string* v, std::string& text) {
+  if (v) text = *v;
+}
+// a file name resolved against the base folder; empty when absent or empty;
+std::string Path(const std::string* v);
+// 1 when the value is exactly word ("ON" or "TRUE"), else 0; def when absent;
+inline int Flag(const std::string* v, int def, std::string_view word = "ON") {
+  return v ? (SameWord(*v, word) ? 1 : 0) : def;
+}
+// the engine's atoi of the value; def when absent;
+int Integer(const std::string* v, int def);
+// a layer name ("BG", "PERSON<n>"); def when absent or not a layer name;
+int Layer(const std::string* v, int def);
+// a hex value; def when absent;
+int Hex(const std::string* v, int def);
+// the index of the last entry of names equal to the value; def when absent or not in the table.
+int Name(const std::string* v, std::span<const char* const> names, int def);
+
+// The same by key, for a tag that reads only one or two.
 inline const std::string* Find(const AttributeMap& a, std::string_view key) { return a.Find(key); }
-// The value as written, or def when absent.
-std::string Text(const AttributeMap& a, std::string_view key, const std::string& def = {});
-// A file name resolved against the base folder; empty when absent or empty.
-std::string Path(const AttributeMap& a, std::string_view key);
-// 1 when the value is exactly word ("ON" or "TRUE"), else 0; def when absent.
-int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word = "ON");
-// The engine's atoi of the value; def when absent.
-int Integer(const AttributeMap& a, std::string_view key, int def);
-// A layer name ("BG", "PERSON<n>"); def when absent or not a layer name.
-int Layer(const AttributeMap& a, std::string_view key, int def);
-// A hex value; def when absent.
-int Hex(const AttributeMap& a, std::string_view key, int def);
-// The index of the last entry of names equal to the value; def when absent or not in the table.
-int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def);
+inline void Update(const AttributeMap& a, std::string_view key, std::string& text) { Update(a.Find(key), text); }
+inline std::string Path(const AttributeMap& a, std::string_view key) { return Path(a.Find(key)); }
+inline std::string Text(const AttributeMap& a, std::string_view key, const std::string& def = {}) {
+  return Text(a.Find(key), def);
+}
+inline int Flag(const AttributeMap& a, std::string_view key, int def, std::string_view word = "ON") {
+  return Flag(a.Find(key), def, word);
+}
+inline int Integer(const AttributeMap& a, std::string_view key, int def) { return Integer(a.Find(key), def); }
+inline int Layer(const AttributeMap& a, std::string_view key, int def) { return Layer(a.Find(key), def); }
+inline int Hex(const AttributeMap& a, std::string_view key, int def) { return Hex(a.Find(key), def); }
+inline int Name(const AttributeMap& a, std::string_view key, std::span<const char* const> names, int def) {
+  return Name(a.Find(key), names, def);
+}
 
 }  // namespace attr
 
-// The file name without its folder.
-std::string FileTitle(const std::string& path);
+// The file name without its folder (a view into path).
+std::string_view FileTitle(std::string_view path);
+
+// The pieces joined into one string, allocated once (captions are made of several).
+std::string Concat(std::initializer_list<std::string_view> pieces);
+
+// An integer as "%d", a piece for Concat.
+class DecimalText {
+ public:
+  explicit DecimalText(int value);
+  operator std::string_view() const { return {digits_, size_}; }
+
+ private:
+  char digits_[12];
+  std::size_t size_;
+};

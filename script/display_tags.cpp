@@ -43,27 +43,32 @@ constexpr const char* kColorMapNames[] = {"NONE", "MONOCHROME", "SEPIA", "NEGATI
 }  // namespace
 
 CImgCommand::CImgCommand(const AttributeMap& m) {
-  a_.src = attr::Path(m, "SRC");
-  a_.click = attr::Path(m, "CLICK");
-  a_.mask = attr::Path(m, "MASK");
-  a_.effect = attr::Name(m, "EFFECT", kImgEffectNames, 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.place = attr::Layer(m, "PLACE", 0);
-  a_.priority = attr::Name(m, "PRIORITY", kPriorityNames, 0);
-  a_.x = attr::Text(m, "X", a_.x);
-  a_.y = attr::Text(m, "Y", a_.y);
-  a_.zoom = attr::Text(m, "ZOOM", a_.zoom);
-  a_.flipX = attr::Flag(m, "FLIP_X", 0);
-  a_.loop = attr::Flag(m, "LOOP", 0);
-  a_.async = attr::Flag(m, "ASYNC", 0);
-  a_.thumbnail = attr::Flag(m, "THUMBNAIL", 0);
-  a_.maskGradation = attr::Integer(m, "MASK_GRADATION", 0);
+  enum { SRC, CLICK, MASK, EFFECT, TIME, PLACE, PRIORITY, X, Y, ZOOM, FLIP_X, LOOP, ASYNC, THUMBNAIL, MASK_GRADATION };
+  static constexpr std::string_view kKeys[] = {"SRC", "CLICK",  "MASK",  "EFFECT", "TIME",
+                                               "PLACE", "PRIORITY", "X", "Y", "ZOOM",
+                                               "FLIP_X", "LOOP", "ASYNC", "THUMBNAIL", "MASK_GRADATION"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  a_.click = attr::Path(v[CLICK]);
+  a_.mask = attr::Path(v[MASK]);
+  a_.effect = attr::Name(v[EFFECT], kImgEffectNames, 0);
+  attr::Update(v[TIME], a_.time);
+  a_.place = attr::Layer(v[PLACE], 0);
+  a_.priority = attr::Name(v[PRIORITY], kPriorityNames, 0);
+  attr::Update(v[X], a_.x);
+  attr::Update(v[Y], a_.y);
+  attr::Update(v[ZOOM], a_.zoom);
+  a_.flipX = attr::Flag(v[FLIP_X], 0);
+  a_.loop = attr::Flag(v[LOOP], 0);
+  a_.async = attr::Flag(v[ASYNC], 0);
+  a_.thumbnail = attr::Flag(v[THUMBNAIL], 0);
+  a_.maskGradation = attr::Integer(v[MASK_GRADATION], 0);
 
-  std::string title = a_.src.empty() ? std::string("画像の消去"_sj) : FileTitle(a_.src);
-  if (!a_.click.empty()) title += " (" + FileTitle(a_.click) + ")";
+  const std::string_view src = a_.src.empty() ? std::string_view("画像の消去"_sj) : FileTitle(a_.src);
+  std::string title = a_.click.empty() ? std::string(src) : Concat({src, " (", FileTitle(a_.click), ")"});
   std::string detail = GetLayerCaption(a_.place);
-  if (a_.effect != 0) detail += std::string(", ") + kImgEffectCaptions[a_.effect];
-  if (!a_.mask.empty()) detail += "(" + FileTitle(a_.mask) + ")";
+  if (a_.effect != 0) detail.append(", ").append(kImgEffectCaptions[a_.effect]);
+  if (!a_.mask.empty()) detail.append("(").append(FileTitle(a_.mask)).append(")");
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -89,20 +94,21 @@ ScriptDescription CImgCommand::Describe() const {
   return d;}
 
 CWindowCommand::CWindowCommand(const AttributeMap& m) {
-  a_.visible = attr::Flag(m, "VISIBLE", 1, "TRUE");
-  a_.name = attr::Text(m, "NAME");
-  a_.image = attr::Path(m, "IMAGE");
-  a_.image2 = attr::Path(m, "IMAGE2");
-  a_.speak = attr::Layer(m, "SPEAK", -1);
-  a_.speakId = attr::Integer(m, "SPEAK_ID", 0);
-  a_.type = attr::Integer(m, "TYPE", 0);
+  enum { VISIBLE, NAME, IMAGE, IMAGE2, SPEAK, SPEAK_ID, TYPE };
+  static constexpr std::string_view kKeys[] = {"VISIBLE", "NAME", "IMAGE", "IMAGE2", "SPEAK", "SPEAK_ID", "TYPE"};
+  const attr::Values v(m, kKeys);
+  a_.visible = attr::Flag(v[VISIBLE], 1, "TRUE");
+  attr::Update(v[NAME], a_.name);
+  a_.image = attr::Path(v[IMAGE]);
+  a_.image2 = attr::Path(v[IMAGE2]);
+  a_.speak = attr::Layer(v[SPEAK], -1);
+  a_.speakId = attr::Integer(v[SPEAK_ID], 0);
+  a_.type = attr::Integer(v[TYPE], 0);
 
-  std::string title = std::string(a_.type != 0 ? "特殊"_sj : "") + "ウィンドウ "_sj +
-                      (a_.visible ? "表示"_sj : "非表示"_sj);
-  std::string detail = a_.name;
-  if (!a_.image.empty()) detail += " " + FileTitle(a_.image);
-  if (!a_.image2.empty()) detail += " " + FileTitle(a_.image2);
-  if (a_.speak != -1) detail += " " + GetLayerCaption(a_.speak);
+  std::string title = Concat({a_.type != 0 ? "特殊"_sj : "", "ウィンドウ "_sj, a_.visible ? "表示"_sj : "非表示"_sj});
+  const std::string speak = a_.speak != -1 ? GetLayerCaption(a_.speak) : std::string();
+  std::string detail = Concat({a_.name, a_.image.empty() ? "" : " ", FileTitle(a_.image), a_.image2.empty() ? "" : " ",
+                               FileTitle(a_.image2), a_.speak != -1 ? " " : "", speak});
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -120,10 +126,13 @@ ScriptDescription CWindowCommand::Describe() const {
   return d;}
 
 CSelectScreenCommand::CSelectScreenCommand(const AttributeMap& m) {
-  a_.screen = attr::Path(m, "SCREEN");
-  a_.se = attr::Flag(m, "SE", 1);
-  a_.cursorSe = attr::Flag(m, "CURSOR_SE", 1);
-  SetCaption("選択肢画面"_sj, FileTitle(a_.screen));
+  enum { SCREEN, SE, CURSOR_SE };
+  static constexpr std::string_view kKeys[] = {"SCREEN", "SE", "CURSOR_SE"};
+  const attr::Values v(m, kKeys);
+  a_.screen = attr::Path(v[SCREEN]);
+  a_.se = attr::Flag(v[SE], 1);
+  a_.cursorSe = attr::Flag(v[CURSOR_SE], 1);
+  SetCaption("選択肢画面"_sj, std::string(FileTitle(a_.screen)));
 }
 
 ScriptDescription CSelectScreenCommand::Describe() const {
@@ -136,21 +145,24 @@ ScriptDescription CSelectScreenCommand::Describe() const {
   return d;}
 
 CSoundCommand::CSoundCommand(const AttributeMap& m) {
-  a_.src = attr::Path(m, "SRC");
-  a_.channel = attr::Integer(m, "CHANNEL", 0);
-  a_.loop = attr::Flag(m, "LOOP", 0);
-  a_.wait = attr::Flag(m, "WAIT", 0);
-  a_.continueFlag = attr::Flag(m, "CONTINUE", 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.volume = attr::Text(m, "VOLUME", a_.volume);
+  enum { SRC, CHANNEL, LOOP, WAIT, CONTINUE, TIME, VOLUME };
+  static constexpr std::string_view kKeys[] = {"SRC", "CHANNEL", "LOOP", "WAIT", "CONTINUE", "TIME", "VOLUME"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  a_.channel = attr::Integer(v[CHANNEL], 0);
+  a_.loop = attr::Flag(v[LOOP], 0);
+  a_.wait = attr::Flag(v[WAIT], 0);
+  a_.continueFlag = attr::Flag(v[CONTINUE], 0);
+  attr::Update(v[TIME], a_.time);
+  attr::Update(v[VOLUME], a_.volume);
 
-  std::string title = !a_.src.empty()      ? FileTitle(a_.src)
-                      : a_.continueFlag    ? std::string("サウンド音量"_sj)
-                                           : std::string("サウンド停止"_sj);
-  std::string detail = "チャンネル："_sj + std::to_string(a_.channel);
-  if (a_.volume != "100") detail += "  音量："_sj + a_.volume;
-  if (a_.loop) detail += "　繰り返し"_sj;
-  if (a_.wait) detail += "　待機"_sj;
+  std::string title(!a_.src.empty()   ? FileTitle(a_.src)
+                    : a_.continueFlag ? std::string_view("サウンド音量"_sj)
+                                      : std::string_view("サウンド停止"_sj));
+  const bool volume = a_.volume != "100";
+  std::string detail = Concat({"チャンネル："_sj, DecimalText(a_.channel), volume ? "  音量："_sj : "",
+                               volume ? std::string_view(a_.volume) : "", a_.loop ? "　繰り返し"_sj : "",
+                               a_.wait ? "　待機"_sj : ""});
   SetCaption(std::move(title), std::move(detail));
 }
 
@@ -169,7 +181,7 @@ ScriptDescription CSoundCommand::Describe() const {
 
 CMovieCommand::CMovieCommand(const AttributeMap& m) {
   a_.src = attr::Path(m, "SRC");
-  SetCaption("ムービー"_sj, FileTitle(a_.src));
+  SetCaption("ムービー"_sj, std::string(FileTitle(a_.src)));
 }
 
 ScriptDescription CMovieCommand::Describe() const {
@@ -180,19 +192,21 @@ ScriptDescription CMovieCommand::Describe() const {
   return d;}
 
 CScreenCommand::CScreenCommand(const AttributeMap& m) {
-  if (const std::string* e = attr::Find(m, "EFFECT")) {
+  enum { EFFECT, DIR, TIME, COLOR, PLACE, LEVEL };
+  static constexpr std::string_view kKeys[] = {"EFFECT", "DIR", "TIME", "COLOR", "PLACE", "LEVEL"};
+  const attr::Values v(m, kKeys);
+  if (const std::string* e = v[EFFECT]) {
     if (*e == "SNOW_LOW") a_.effect = 32, a_.level = 0;
     else if (*e == "SAKURA_LOW") a_.effect = 33, a_.level = 0;
-    else a_.effect = attr::Name(m, "EFFECT", kScreenEffectNames, 0);
+    else a_.effect = attr::Name(e, kScreenEffectNames, 0);
   }
-  a_.dir = attr::Name(m, "DIR", kDirNames, 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.color = attr::Hex(m, "COLOR", 0);
-  a_.place = attr::Layer(m, "PLACE", -1);
-  a_.level = attr::Name(m, "LEVEL", kLevelNames, a_.level);
+  a_.dir = attr::Name(v[DIR], kDirNames, 0);
+  attr::Update(v[TIME], a_.time);
+  a_.color = attr::Hex(v[COLOR], 0);
+  a_.place = attr::Layer(v[PLACE], -1);
+  a_.level = attr::Name(v[LEVEL], kLevelNames, a_.level);
 
-  std::string detail = kScreenEffectCaptions[a_.effect];
-  if (a_.effect != 0) detail += a_.dir == 0 ? " イン"_sj : " アウト"_sj;
+  std::string detail = Concat({kScreenEffectCaptions[a_.effect], a_.effect == 0 ? "" : a_.dir == 0 ? " イン"_sj : " アウト"_sj});
   SetCaption("画面効果"_sj, std::move(detail));
 }
 
@@ -222,21 +236,23 @@ ScriptDescription CColorMapCommand::Describe() const {
   return d;}
 
 CScrollCommand::CScrollCommand(const AttributeMap& m) {
-  a_.place = attr::Layer(m, "PLACE", 0);
-  a_.time = attr::Text(m, "TIME", a_.time);
-  a_.offsetX = attr::Text(m, "OFFSETX", a_.offsetX);
-  a_.offsetY = attr::Text(m, "OFFSETY", a_.offsetY);
-  a_.zoomX = attr::Text(m, "ZOOMX", a_.zoomX);
-  a_.zoomY = attr::Text(m, "ZOOMY", a_.zoomY);
-  a_.rotate = attr::Text(m, "ROTATE", a_.rotate);
-  a_.loop = attr::Flag(m, "LOOP", 0);
+  enum { PLACE, TIME, OFFSETX, OFFSETY, ZOOMX, ZOOMY, ROTATE, LOOP };
+  static constexpr std::string_view kKeys[] = {"PLACE", "TIME", "OFFSETX", "OFFSETY", "ZOOMX", "ZOOMY", "ROTATE", "LOOP"};
+  const attr::Values v(m, kKeys);
+  a_.place = attr::Layer(v[PLACE], 0);
+  attr::Update(v[TIME], a_.time);
+  attr::Update(v[OFFSETX], a_.offsetX);
+  attr::Update(v[OFFSETY], a_.offsetY);
+  attr::Update(v[ZOOMX], a_.zoomX);
+  attr::Update(v[ZOOMY], a_.zoomY);
+  attr::Update(v[ROTATE], a_.rotate);
+  a_.loop = attr::Flag(v[LOOP], 0);
 
-  std::string detail = GetLayerCaption(a_.place);
-  if (a_.offsetX != "0" || a_.offsetY != "0") detail += " 移動"_sj;
-  if (a_.zoomX != "0" || a_.zoomY != "0") detail += " 拡大"_sj;
-  if (a_.rotate != "0") detail += " 回転"_sj;
-  if (a_.time != "0") detail += " 時間："_sj + a_.time;
-  if (a_.loop) detail += " ループ"_sj;
+  const bool time = a_.time != "0";
+  std::string detail = Concat({GetLayerCaption(a_.place), a_.offsetX != "0" || a_.offsetY != "0" ? " 移動"_sj : "",
+                               a_.zoomX != "0" || a_.zoomY != "0" ? " 拡大"_sj : "", a_.rotate != "0" ? " 回転"_sj : "",
+                               time ? " 時間："_sj : "", time ? std::string_view(a_.time) : "",
+                               a_.loop ? " ループ"_sj : ""});
   SetCaption("スクロール"_sj, std::move(detail));
 }
 

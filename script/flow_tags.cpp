@@ -11,13 +11,13 @@ constexpr const char* kExitNames[] = {"GAME", "MAP", "SCRIPT"};
 constexpr const char* kGotoNames[] = {"OFF", "ON", "ROOT"};
 
 // A month or day of the DATE caption: "某" for 0.
-std::string DatePart(int v) { return v == 0 ? std::string("某"_sj) : std::to_string(v); }
+std::string DatePart(int v) { return v == 0 ? std::string("某"_sj) : std::string(DecimalText(v)); }
 
 }  // namespace
 
 CWaitCommand::CWaitCommand(const AttributeMap& m) {
-  a_.time = attr::Text(m, "TIME", a_.time);
-  SetCaption("停止"_sj, a_.time + " フレーム"_sj);
+  attr::Update(m, "TIME", a_.time);
+  SetCaption("停止"_sj, Concat({a_.time, " フレーム"_sj}));
 }
 ScriptDescription CWaitCommand::Describe() const {
   static const WaitAttributes def;
@@ -38,8 +38,8 @@ ScriptDescription CKeyWaitCommand::Describe() const {
   return d;}
 
 CSpeedCommand::CSpeedCommand(const AttributeMap& m) {
-  a_.time = attr::Text(m, "TIME", a_.time);
-  SetCaption("速度変更"_sj, "速度："_sj + a_.time);
+  attr::Update(m, "TIME", a_.time);
+  SetCaption("速度変更"_sj, Concat({"速度："_sj, a_.time}));
 }
 ScriptDescription CSpeedCommand::Describe() const {
   static const SpeedAttributes def;
@@ -62,7 +62,12 @@ ScriptDescription CBreakCommand::Describe() const {
   return d;
 }
 
-CExpCommand::CExpCommand(const AttributeMap& m) : exp_(attr::Text(m, "EXP")), output_(attr::Flag(m, "OUTPUT", 0)) {}
+CExpCommand::CExpCommand(const AttributeMap& m) {
+  static constexpr std::string_view kKeys[] = {"EXP", "OUTPUT"};
+  const attr::Values v(m, kKeys);
+  attr::Update(v[0], exp_);
+  output_ = attr::Flag(v[1], 0);
+}
 ScriptDescription CExpCommand::Describe() const {
   ScriptDescription d{"EXP", {}};
   d.Text("EXP", exp_);
@@ -90,7 +95,7 @@ ScriptDescription CExitCommand::Describe() const {
   return d;}
 
 CJumpCommand::CJumpCommand(const AttributeMap& m) {
-  a_.label = attr::Text(m, "LABEL");
+  attr::Update(m, "LABEL", a_.label);
   SetCaption("ジャンプ"_sj, a_.label);
 }
 ScriptDescription CJumpCommand::Describe() const {
@@ -103,12 +108,14 @@ ScriptDescription CJumpCommand::Describe() const {
 CScriptCommand::CScriptCommand(const AttributeMap& m) {
   static constexpr const char* kTitles[] = {"スクリプトの実行"_sj, "スクリプトの実行(復帰しない)"_sj,
                                             "スクリプトの実行(ゲーム終了)"_sj};
-  a_.src = attr::Path(m, "SRC");
-  a_.label = attr::Text(m, "LABEL");
-  a_.gotoMode = attr::Name(m, "GOTO", kGotoNames, 0);
-  std::string detail = FileTitle(a_.src);
-  if (!a_.label.empty()) detail += "(" + a_.label + ")";
-  SetCaption(kTitles[a_.gotoMode], std::move(detail));
+  enum { SRC, LABEL, GOTO };
+  static constexpr std::string_view kKeys[] = {"SRC", "LABEL", "GOTO"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  attr::Update(v[LABEL], a_.label);
+  a_.gotoMode = attr::Name(v[GOTO], kGotoNames, 0);
+  const bool label = !a_.label.empty();
+  SetCaption(kTitles[a_.gotoMode], Concat({FileTitle(a_.src), label ? "(" : "", a_.label, label ? ")" : ""}));
 }
 ScriptDescription CScriptCommand::Describe() const {
   static const ScriptCallAttributes def;
@@ -120,14 +127,15 @@ ScriptDescription CScriptCommand::Describe() const {
   return d;}
 
 CMapCommand::CMapCommand(const AttributeMap& m) {
-  a_.src = attr::Path(m, "SRC");
-  a_.map = attr::Integer(m, "MAP", 0);
-  a_.bgm = attr::Path(m, "BGM");
-  a_.gotoFlag = attr::Flag(m, "GOTO", 0);
-  std::string title = "マップ画面"_sj + std::string(a_.gotoFlag ? "(復帰しない)"_sj : "") + " " +
-                      std::to_string(a_.map);
-  std::string detail = FileTitle(a_.src);
-  if (!a_.bgm.empty()) detail += " " + FileTitle(a_.bgm);
+  enum { SRC, MAP, BGM, GOTO };
+  static constexpr std::string_view kKeys[] = {"SRC", "MAP", "BGM", "GOTO"};
+  const attr::Values v(m, kKeys);
+  a_.src = attr::Path(v[SRC]);
+  a_.map = attr::Integer(v[MAP], 0);
+  a_.bgm = attr::Path(v[BGM]);
+  a_.gotoFlag = attr::Flag(v[GOTO], 0);
+  std::string title = Concat({"マップ画面"_sj, a_.gotoFlag ? "(復帰しない)"_sj : "", " ", DecimalText(a_.map)});
+  std::string detail = Concat({FileTitle(a_.src), a_.bgm.empty() ? "" : " ", FileTitle(a_.bgm)});
   SetCaption(std::move(title), std::move(detail));
 }
 ScriptDescription CMapCommand::Describe() const {
@@ -141,17 +149,20 @@ ScriptDescription CMapCommand::Describe() const {
   return d;}
 
 CDateCommand::CDateCommand(const AttributeMap& m) {
-  a_.year = attr::Integer(m, "YEAR", a_.year);
-  a_.month = attr::Integer(m, "MONTH", a_.month);
-  a_.day = attr::Integer(m, "DAY", a_.day);
-  a_.hour = attr::Integer(m, "HOUR", a_.hour);
-  a_.minute = attr::Integer(m, "MINUTE", a_.minute);
-  a_.screen = attr::Flag(m, "SCREEN", 0, "TRUE");
-  a_.bg = attr::Path(m, "BG");
+  enum { YEAR, MONTH, DAY, HOUR, MINUTE, SCREEN, BG };
+  static constexpr std::string_view kKeys[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SCREEN", "BG"};
+  const attr::Values v(m, kKeys);
+  a_.year = attr::Integer(v[YEAR], a_.year);
+  a_.month = attr::Integer(v[MONTH], a_.month);
+  a_.day = attr::Integer(v[DAY], a_.day);
+  a_.hour = attr::Integer(v[HOUR], a_.hour);
+  a_.minute = attr::Integer(v[MINUTE], a_.minute);
+  a_.screen = attr::Flag(v[SCREEN], 0, "TRUE");
+  a_.bg = attr::Path(v[BG]);
   char minute[16];
   std::snprintf(minute, sizeof minute, "%.2d", a_.minute);
-  std::string detail = std::to_string(a_.year) + "年"_sj + DatePart(a_.month) + "月"_sj + DatePart(a_.day) +
-                       "日 "_sj + std::to_string(a_.hour) + "時"_sj + minute + "分"_sj;
+  std::string detail = Concat({DecimalText(a_.year), "年"_sj, DatePart(a_.month), "月"_sj, DatePart(a_.day), "日 "_sj,
+                               DecimalText(a_.hour), "時"_sj, minute, "分"_sj});
   SetCaption(a_.screen ? "日付画面"_sj : "日付"_sj, std::move(detail));
 }
 ScriptDescription CDateCommand::Describe() const {
@@ -179,7 +190,7 @@ ScriptDescription CDateWindowCommand::Describe() const {
   return d;}
 
 CSaveTitleCommand::CSaveTitleCommand(const AttributeMap& m) {
-  a_.title = attr::Text(m, "TITLE");
+  attr::Update(m, "TITLE", a_.title);
   SetCaption("セーブタイトル"_sj, a_.title);
 }
 ScriptDescription CSaveTitleCommand::Describe() const {
@@ -190,8 +201,10 @@ ScriptDescription CSaveTitleCommand::Describe() const {
   return d;}
 
 CDemoCommand::CDemoCommand(const AttributeMap& m) {
-  a_.demo = attr::Flag(m, "DEMO", 1, "TRUE");
-  a_.skip = attr::Text(m, "SKIP");
+  static constexpr std::string_view kKeys[] = {"DEMO", "SKIP"};
+  const attr::Values v(m, kKeys);
+  a_.demo = attr::Flag(v[0], 1, "TRUE");
+  attr::Update(v[1], a_.skip);
   SetCaption(a_.demo ? "デモ開始"_sj : "デモ終了"_sj, a_.skip);
 }
 ScriptDescription CDemoCommand::Describe() const {
@@ -203,7 +216,7 @@ ScriptDescription CDemoCommand::Describe() const {
   return d;}
 
 CSystemCallCommand::CSystemCallCommand(const AttributeMap& m) {
-  a_.command = attr::Text(m, "COMMAND");
+  attr::Update(m, "COMMAND", a_.command);
   SetCaption(a_.command, "");
 }
 ScriptDescription CSystemCallCommand::Describe() const {

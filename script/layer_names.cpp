@@ -5,16 +5,17 @@
 #include "host/cp932.h"
 #include "host/cp932_literal.h"
 #include "platform/csv_table.h"
+#include "script/attributes.h"
 
 std::string GetLayerName(int layer) { return layer == 0 ? "BG" : "PERSON" + std::to_string(layer); }
 
 void ParseLayerName(std::string_view text, int& layer) {
   if (text == "BG") layer = 0;
-  else if (text.starts_with("PERSON")) layer = AtoiLike(std::string(text.substr(6)));
+  else if (text.starts_with("PERSON")) layer = AtoiLike(text.substr(6));
 }
 
 std::string GetLayerCaption(int layer) {
-  return layer == 0 ? std::string("背景"_sj) : "人物"_sj + std::to_string(layer);
+  return layer == 0 ? std::string("背景"_sj) : Concat({"人物"_sj, DecimalText(layer)});
 }
 
 int ParseHex(std::string_view text) {

@@ -42,7 +42,12 @@ ScriptDescription CCharacterElement::Describe() const {
   return d;
 }
 
-CRubyElement::CRubyElement(const AttributeMap& a) : text_(attr::Text(a, "TEXT")), ruby_(attr::Text(a, "RUBY")) {}
+CRubyElement::CRubyElement(const AttributeMap& a) {
+  static constexpr std::string_view kKeys[] = {"TEXT", "RUBY"};
+  const attr::Values v(a, kKeys);
+  attr::Update(v[0], text_);
+  attr::Update(v[1], ruby_);
+}
 
 ScriptDescription CRubyElement::Describe() const {
   ScriptDescription d{"RUBY", {}};
@@ -96,8 +101,14 @@ bool CContentLine::InsertElement(int index, std::unique_ptr<CScriptElement> elem
   return true;
 }
 
-void CContentLine::AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements) {
-  elements_.insert(elements_.end(), std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+void CContentLine::AppendElements(std::vector<CScriptElement*>& elements) {
+  if (elements_.empty()) {
+    decltype(elements_) taken(elements.begin(), elements.end());  // all or none
+    elements_.swap(taken);
+  } else {
+    elements_.reserve(elements_.size() + elements.size());
+    for (CScriptElement* e : elements) elements_.emplace_back(e);  // cannot throw once reserved
+  }
   elements.clear();
 }
 
@@ -115,7 +126,11 @@ std::unique_ptr<CScriptElement> CContentLine::DetachElement(int index) {
 
 ScriptDescription CContentLine::Describe() const { return {"content", {}}; }
 
-CSelectLine::CSelectLine(const AttributeMap& a) : text_(attr::Text(a, "TEXT")), cond_(attr::Text(a, "COND")) {
+CSelectLine::CSelectLine(const AttributeMap& a) {
+  static constexpr std::string_view kKeys[] = {"TEXT", "COND"};
+  const attr::Values v(a, kKeys);
+  attr::Update(v[0], text_);
+  attr::Update(v[1], cond_);
   SetDelta(1);
 }
 
@@ -126,7 +141,10 @@ ScriptDescription CSelectLine::Describe() const {
   return d;
 }
 
-CIfLine::CIfLine(const AttributeMap& a) : cond_(attr::Text(a, "COND")) { SetDelta(1); }
+CIfLine::CIfLine(const AttributeMap& a) {
+  attr::Update(a, "COND", cond_);
+  SetDelta(1);
+}
 
 ScriptDescription CIfLine::Describe() const {
   ScriptDescription d{"IF", {}};
@@ -134,10 +152,12 @@ ScriptDescription CIfLine::Describe() const {
   return d;
 }
 
-CClickLine::CClickLine(const AttributeMap& a)
-    : color_(attr::Hex(a, "COLOR", 0)),
-      place_(attr::Layer(a, "PLACE", 0)),
-      command_(attr::Name(a, "COMMAND", kClickCommandNames, 0)) {
+CClickLine::CClickLine(const AttributeMap& a) {
+  static constexpr std::string_view kKeys[] = {"COLOR", "PLACE", "COMMAND"};
+  const attr::Values v(a, kKeys);
+  color_ = attr::Hex(v[0], 0);
+  place_ = attr::Layer(v[1], 0);
+  command_ = attr::Name(v[2], kClickCommandNames, 0);
   SetDelta(1);
 }
 
@@ -151,7 +171,7 @@ ScriptDescription CClickLine::Describe() const {
 
 ScriptDescription CLoopLine::Describe() const { return {"LOOP", {}}; }
 
-CLabelLine::CLabelLine(const AttributeMap& a) : label_(attr::Text(a, "LABEL")) {}
+CLabelLine::CLabelLine(const AttributeMap& a) { attr::Update(a, "LABEL", label_); }
 
 ScriptDescription CLabelLine::Describe() const {
   ScriptDescription d{"LABEL", {}};

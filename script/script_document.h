@@ -183,9 +183,10 @@ class CContentLine : public CScriptLine {
   void DeleteElement(int index) override;
   std::unique_ptr<CScriptElement> DetachElement(int index) override;
   ScriptDescription Describe() const override;
-  // Moves every element of elements (none of them null) to the end of the line, in order (the
-  // reader gathers a line's elements and hands them over at once); elements is left empty.
-  void AppendElements(std::vector<std::unique_ptr<CScriptElement>>& elements);
+  // Takes every element of elements (owned by the caller until then, none of them null) to the
+  // end of the line, in order (the reader gathers a line's elements and hands them over at once);
+  // elements is left empty. Should the line's array fail to grow, the caller still owns them.
+  void AppendElements(std::vector<CScriptElement*>& elements);
 
  private:
   std::vector<std::unique_ptr<CScriptElement>, script_pool::Allocator<std::unique_ptr<CScriptElement>>> elements_;

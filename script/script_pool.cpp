@@ -20,7 +20,6 @@
 namespace script_pool {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
 // While a chunk is in use its count stands at kInUse less the blocks freed; when its thread
 // leaves it, the blocks not handed out are taken off too, so the count is then the blocks still
 // alive, and whoever brings it to 0 frees the chunk.
@@ -86,17 +85,26 @@ void FreeChunk(Chunk* chunk) {
 
 std::size_t Rounded(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
-Chunk* ChunkOf(void* block) {
-  return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kChunkSize - 1));
+// Takes the thread's run of frees off its chunk's count.
+void Settle(detail::Bump& b) {
+  if (!b.freeing) return;
+  Chunk* chunk = static_cast<Chunk*>(b.freeing);
+  const std::int64_t freed = b.freed;
+  b.freeing = nullptr;
+  b.freed = 0;
+  if (chunk->count.fetch_sub(freed, std::memory_order_acq_rel) == freed) FreeChunk(chunk);
 }
 
 // Gives the thread's chunk up: from now on its count is the number of its blocks still alive.
 void Leave(detail::Bump& b) {
+  Settle(b);
   if (!b.chunk) return;
   Chunk* chunk = static_cast<Chunk*>(b.chunk);
   const std::int64_t unused = kInUse - b.handedOut;
   if (chunk->count.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreeChunk(chunk);
-  b = detail::Bump{};
+  b.next = b.end = nullptr;
+  b.handedOut = 0;
+  b.chunk = nullptr;
 }
 
 // Leaves the thread's chunk when the thread ends.
@@ -107,6 +115,7 @@ struct Leaver {
 thread_local Leaver leaver;
 
 void Refill(detail::Bump& b) {
+  Settle(b);
   Chunk* chunk = static_cast<Chunk*>(b.chunk);
   // Everything handed out has come back: no block of the chunk is alive, start it over.
   if (chunk && chunk->count.load(std::memory_order_acquire) == kInUse - b.handedOut) {
@@ -139,17 +148,25 @@ void* AllocateSlow(std::size_t size) {
   return block;
 }
 
-}  // namespace detail
-
-void Free(void* block, std::size_t size) noexcept {
+void FreeSlow(void* block, std::size_t size) noexcept {
   if (!block) return;
   size = Rounded(size);
   if (size > kMaxBlock) return ::operator delete(block);
   POOL_POISON(block, size);
-  Chunk* chunk = ChunkOf(block);
-  if (chunk->count.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeChunk(chunk);
+  Bump& b = bump;
+  if (ChunkOf(block) != b.freeing) {
+    Settle(b);
+    b.freeing = ChunkOf(block);
+    leaver.armed = true;  // the run is settled when the thread ends, if not before
+  }
+  ++b.freed;
 }
 
-std::size_t ChunksInUse() { return chunksInUse.load(std::memory_order_relaxed); }
+}  // namespace detail
+
+std::size_t ChunksInUse() {
+  Settle(detail::bump);
+  return chunksInUse.load(std::memory_order_relaxed);
+}
 
 }  // namespace script_pool

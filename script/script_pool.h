@@ -4,6 +4,9 @@
 // thread making them; a chunk counts the blocks freed from it (from any thread) and goes back to
 // the heap when its last block is freed (a few freed chunks are kept back for the next script).
 // The thread's chunk in use is reset and reused when everything taken from it has been freed.
+// A thread counts a run of frees from one chunk by itself and takes the run off the chunk's count
+// in one go when it frees from another chunk (or allocates a chunk, asks ChunksInUse, or ends):
+// a document freed in order costs one atomic operation per chunk instead of one per block.
 //
 // Blocks are never reused one by one: a chunk lives while any block of it lives. Owners stay as
 // they are (std::unique_ptr, delete through the base class): the classes derive from Pooled.
@@ -28,6 +31,8 @@ namespace script_pool {
 inline constexpr std::size_t kMaxBlock = 512;
 // The classes kept here hold pointers, integers and strings: 8-byte alignment serves them all.
 inline constexpr std::size_t kAlign = 8;
+// Chunks are this size and aligned to it, so a block's chunk is its address rounded down.
+inline constexpr std::size_t kChunkSize = 64 * 1024;
 
 namespace detail {
 // Where the thread bumps its next block from: [next, end) of its chunk.
@@ -36,10 +41,18 @@ struct Bump {
   char* end = nullptr;
   std::int64_t handedOut = 0;  // blocks taken from the chunk since it was started
   void* chunk = nullptr;
+  // The run of frees not yet taken off a chunk's count: its chunk and how many.
+  void* freeing = nullptr;
+  std::int64_t freed = 0;
 };
 extern constinit thread_local Bump bump;
 // A block from a fresh chunk, or from the heap when it is large.
 void* AllocateSlow(std::size_t size);
+// Frees a large block, or starts a run of frees from another chunk.
+void FreeSlow(void* block, std::size_t size) noexcept;
+inline void* ChunkOf(void* block) {
+  return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kChunkSize - 1));
+}
 }  // namespace detail
 
 inline void* Allocate(std::size_t size) {
@@ -57,10 +70,21 @@ inline void* Allocate(std::size_t size) {
 }
 
 // size is the size given to Allocate (sized delete passes the dynamic type's size).
-void Free(void* block, std::size_t size) noexcept;
+inline void Free(void* block, std::size_t size) noexcept {
+#ifndef SCRIPT_POOL_ASAN  // under the sanitizer every block goes through the poisoning path
+  detail::Bump& b = detail::bump;
+  if (size <= kMaxBlock && block && detail::ChunkOf(block) == b.freeing) {
+    ++b.freed;
+    return;
+  }
+#endif
+  detail::FreeSlow(block, size);
+}
 
 // Chunks holding blocks now, by every thread together, counting the one each thread bumps from
-// (freed chunks kept for reuse are not counted).
+// (freed chunks kept for reuse are not counted). The calling thread's frees are all counted;
+// another thread's last run of frees is counted when that thread next frees elsewhere, allocates
+// a chunk or ends.
 std::size_t ChunksInUse();
 
 // A base whose derived objects, made with new, come from the pool (and go back to it through

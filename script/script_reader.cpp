@@ -209,39 +209,77 @@ const TagNames& Tags() {
 class Reader {
  public:
   Reader() : doc_(std::make_unique<CScriptDocument>()) { AppendContentLine(0); }
+  ~Reader() {
+    for (CScriptElement* e : pending_) delete e;  // only when reading stopped on an exception
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   std::unique_ptr<CScriptDocument> Run(ByteInput& src) {
     Tag tag;
-    for (;;) {
-      const int b = src.Next();
-      if (b < 0 || b == 0) break;
-      if (cp932::IsLeadByte(static_cast<unsigned char>(b))) {
-        const int trail = src.Next();
-        if (trail < 0) break;  // a lone lead byte at the end is dropped
-        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
-      } else if (b == '\t') {
-        if (content_) pending_.push_back(std::make_unique<CTabElement>());
-      } else if (b == '\n') {
-        AppendContentLine(0);
-      } else if (b == '\r') {
-        // ignored
-      } else if (b == '<') {
-        ReadTag(src, tag);
-        HandleTag(tag);
-      } else {
-        AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
+    // The bytes of running text are taken straight from the input's run [p, end).
+    while (src.Fill()) {
+      const unsigned char* p = src.Position();
+      const unsigned char* end = src.End();
+      while (p != end) {
+        const unsigned char b = *p++;
+        if (cp932::IsLeadByte(b)) {
+          unsigned char trail;
+          if (p != end) {
+            trail = *p++;
+          } else {  // the pair runs over the end of a block
+            src.SetPosition(p);
+            const int next = src.Next();
+            if (next < 0) return Finish();  // a lone lead byte at the end is dropped
+            trail = static_cast<unsigned char>(next);
+            p = src.Position();
+            end = src.End();
+          }
+          if (content_) AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b), static_cast<char>(trail)));
+        } else if (b == '<') {
+          src.SetPosition(p);
+          ReadTag(src, tag);
+          HandleTag(tag);
+          p = src.Position();
+          end = src.End();
+        } else if (b == '\n') {
+          AppendContentLine(0);
+        } else if (b == '\t') {
+          if (content_) Keep(std::make_unique<CTabElement>());
+        } else if (b == 0) {
+          return Finish();
+        } else if (b == '\r') {
+          // ignored
+        } else if (content_) {
+          AddElement(std::make_unique<CCharacterElement>(static_cast<char>(b)));
+        }
       }
+      src.SetPosition(p);
     }
+    return Finish();
+  }
+
+ private:
+  // Closes the blocks left open and hands the document over.
+  std::unique_ptr<CScriptDocument> Finish() {
     for (; depth_ > 0; --depth_) AppendContentLine(-1);
     Flush();
     return std::move(doc_);
   }
 
- private:
-  // The elements of the current content line are gathered in pending_ and handed to the line
-  // when it is left, all at once.
+  // The elements of the current content line are gathered in pending_ (owned there) and handed
+  // to the line when it is left, all at once.
   void Flush() {
     if (content_ && !pending_.empty()) content_->AppendElements(pending_);
+  }
+  template <class Element>
+  void Keep(std::unique_ptr<Element> element) {
+    pending_.push_back(element.get());
+    element.release();
+  }
+  void DropPending() {
+    for (CScriptElement* e : pending_) delete e;
+    pending_.clear();
   }
 
   // Appends a line, which becomes the current line (the one elements go into, always the last).
@@ -259,24 +297,29 @@ class Reader {
     doc_->AppendLine(std::move(line));
   }
 
-  // The element takes the current size and colour; on a block line it is lost. (Typed, so that
-  // a character's setters are called directly.)
+  // The element takes the current size and colour and goes into the current line, a content line
+  // (on a block line an element would be lost, so none is made there). Typed, so that a
+  // character's setters are called directly.
   template <class Element>
   void AddElement(std::unique_ptr<Element> element) {
-    if (!content_) return;
     element->SetSize(size_);
     element->SetColor(color_);
-    pending_.push_back(std::move(element));
+    Keep(std::move(element));
   }
 
   void HandleTag(const Tag& tag) {
     if (tag.name.empty()) return;
     const TagNames::Entry* t = Tags().Find(tag.name);
     if (!t) return;
-    if (t->kind == TagNames::ELEMENT) return AddElement(t->element->make(tag.attributes));
+    if (t->kind == TagNames::ELEMENT) {
+      if (content_) AddElement(t->element->make(tag.attributes));
+      return;
+    }
     if (t->kind == TagNames::FONT) {
-      if (const std::string* s = attr::Find(tag.attributes, "SIZE")) size_ = AtoiLike(*s);
-      if (const std::string* c = attr::Find(tag.attributes, "COLOR")) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
+      static constexpr std::string_view kKeys[] = {"SIZE", "COLOR"};
+      const attr::Values v(tag.attributes, kKeys);
+      if (const std::string* s = v[0]) size_ = AtoiLike(*s);
+      if (const std::string* c = v[1]) color_ = SameWord(*c, "DEFAULT") ? -1 : ParseHex(*c);
       return;
     }
     if (t->kind == TagNames::BLOCK) {
@@ -284,7 +327,7 @@ class Reader {
       // is dropped). A line that is itself a block line, or closes a block, is kept instead, so
       // that every opening and closing keeps a line of its own.
       if (content_ && content_->Delta() == 0) {
-        pending_.clear();
+        DropPending();
         content_ = nullptr;
         doc_->DeleteLine(doc_->GetCount() - 1);
       }
@@ -304,7 +347,7 @@ class Reader {
   std::unique_ptr<CScriptDocument> doc_;
   CScriptLine* current_ = nullptr;   // the last line of the document
   CContentLine* content_ = nullptr;  // the same when it is a content line, else null
-  std::vector<std::unique_ptr<CScriptElement>> pending_;
+  std::vector<CScriptElement*> pending_;
   int size_ = 100;
   int color_ = -1;
   int depth_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_reader.h"
 #include "script/script_dump.h"
@@ -45,6 +46,40 @@ TEST(ScriptPool, ChunksGoBackWithTheirLastBlock) {
   std::thread([&] { doc.reset(); }).join();
   EXPECT_LE(script_pool::ChunksInUse(), before + 1);
 
+}
+
+TEST(ScriptPool, AChunkLivesWhileAnyOfItsBlocksDoes) {
+  // Frees come in runs from one chunk, interrupted by frees from others and by new chunks; each
+  // chunk goes exactly when its last block does.
+  const std::size_t before = script_pool::ChunksInUse();
+  std::thread([before] {
+    auto chunkOf = [](void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(script_pool::kChunkSize - 1); };
+    std::vector<void*> first(100);
+    for (void*& p : first) p = script_pool::Allocate(64);
+    EXPECT_EQ(script_pool::ChunksInUse(), before + 1);
+    for (int i = 0; i < 50; ++i) script_pool::Free(first[i], 64);
+    std::vector<void*> sameChunk, later;
+    for (int i = 0; i < 3000; ++i) {
+      void* p = script_pool::Allocate(64);
+      (chunkOf(p) == chunkOf(first[0]) ? sameChunk : later).push_back(p);
+    }
+    ASSERT_FALSE(sameChunk.empty());
+    const std::size_t held = script_pool::ChunksInUse();
+    EXPECT_GE(held, before + 3);
+    // Frees alternating between the first chunk and a later one.
+    for (int i = 50; i < 100; ++i) {
+      script_pool::Free(first[i], 64);
+      script_pool::Free(later[static_cast<std::size_t>(i)], 64);
+      later[static_cast<std::size_t>(i)] = nullptr;
+    }
+    EXPECT_EQ(script_pool::ChunksInUse(), held);
+    for (void* p : sameChunk) script_pool::Free(p, 64);
+    EXPECT_EQ(script_pool::ChunksInUse(), held - 1);
+    for (void* p : later)
+      if (p) script_pool::Free(p, 64);
+    EXPECT_EQ(script_pool::ChunksInUse(), before + 1);  // the chunk the thread bumps from
+  }).join();
+  EXPECT_EQ(script_pool::ChunksInUse(), before);  // left empty when the thread ended
 }
 
 // Reads bytes through a file reader (the engine's path), whose blocks end at other places than
