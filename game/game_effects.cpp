@@ -38,34 +38,26 @@ std::unique_ptr<CImage32> LoadParticleImage(CDisplay* owner, const std::string& 
   return std::make_unique<CImage32>(owner, ResolvePath("system\\particle\\" + name + ".TM2"), 1.0f);
 }
 
-// A textured triangle in either winding (a mirrored picture reverses it), added to the plan.
-void PlanTriangle(const CImage32& image, TexVertex a, TexVertex b, TexVertex c, TexturedRowPlan* plan) {
+// A textured triangle in either winding (a mirrored picture reverses it).
+void TexturedTriangle(CImage32* image, TexVertex a, TexVertex b, TexVertex c, std::uint32_t argb) {
   const double s = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                    (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
   if (s < 0) std::swap(b, c);
-  image.PlanTexturedTriangle(a, b, c, plan);
+  image->DrawTexturedTriangle(a, b, c, argb, 0);
 }
 
-// The mesh's grid drawn as two triangles per cell, row by row; flat cells are skipped. The
-// triangles are set up once for every picture drawn over the same grid, and their rows drawn down
-// the screen.
-void DrawTexturedCells(CImage32* image, ScreenEffectState::Mesh& mesh, std::uint32_t argb) {
-  if (!mesh.planned || !image->PlanFits(mesh.plan)) {
-    image->BeginTexturedPlan(&mesh.plan);
-    const int columns = mesh.columns;
-    auto at = [&](int i, int j) -> const TexVertex& { return mesh.vertices[static_cast<std::size_t>(j) * columns + i]; };
-    auto flat = [&](int i, int j) { return !mesh.flat.empty() && mesh.flat[static_cast<std::size_t>(j) * (columns - 1) + i]; };
-    for (int j = 0; j + 1 < mesh.rows; ++j)
-      for (int i = 0; i + 1 < columns; ++i) {
-        if (flat(i, j)) continue;
-        const TexVertex &a = at(i, j), &b = at(i + 1, j), &c = at(i + 1, j + 1), &d = at(i, j + 1);
-        PlanTriangle(*image, a, b, c, &mesh.plan);
-        PlanTriangle(*image, a, c, d, &mesh.plan);
-      }
-    mesh.plan.SortRowsDown();
-    mesh.planned = true;
-  }
-  image->DrawTexturedPlan(mesh.plan, argb, 0);
+// The mesh's grid drawn as two triangles per cell, row by row; flat cells are skipped.
+void DrawTexturedCells(CImage32* image, const ScreenEffectState::Mesh& mesh, std::uint32_t argb) {
+  const int columns = mesh.columns;
+  auto at = [&](int i, int j) -> const TexVertex& { return mesh.vertices[static_cast<std::size_t>(j) * columns + i]; };
+  auto flat = [&](int i, int j) { return !mesh.flat.empty() && mesh.flat[static_cast<std::size_t>(j) * (columns - 1) + i]; };
+  for (int j = 0; j + 1 < mesh.rows; ++j)
+    for (int i = 0; i + 1 < columns; ++i) {
+      if (flat(i, j)) continue;
+      const TexVertex &a = at(i, j), &b = at(i + 1, j), &c = at(i + 1, j + 1), &d = at(i, j + 1);
+      TexturedTriangle(image, a, b, c, argb);
+      TexturedTriangle(image, a, c, d, argb);
+    }
 }
 
 // The vertex grid of a distortion of the picture drawn into (X0, Y0)-(X1, Y1) from the source
@@ -643,7 +635,6 @@ bool CGame::DistortLayerImage(CImage32* image, int layer, float* x0, float* y0, 
   if (key != mesh.key) {
     mesh.key = std::move(key);
     BuildDistortionMesh(&mesh, s.effect, f, level, t, W, H, X0, Y0, X1, Y1, srcX0, srcY0, srcX1, srcY1);
-    mesh.planned = false;
   }
   DrawTexturedCells(image, mesh, argb);
   return true;

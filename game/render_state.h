@@ -76,10 +76,6 @@ struct ScreenEffectState {
     std::vector<TexVertex> vertices;
     std::vector<bool> flat;
     int columns = 0, rows = 0;
-    // The grid's triangles set up for drawing, made for the first picture and kept for the others
-    // of the same scale.
-    TexturedRowPlan plan;
-    bool planned = false;
   } mesh;
 };
 

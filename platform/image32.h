@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/texture_rows.h"
 
 enum ColorFilter { FILTER_NONE = 0, FILTER_MONOCHROME = 1, FILTER_SEPIA = 2, FILTER_NEGATIVE = 3 };
 
@@ -79,16 +78,8 @@ class CImage32 {
   void Draw(float x0, float y0, float x1, float y1, int srcX0, int srcY0, int srcX1, int srcY1, std::uint32_t argb,
             int blend);
   void DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::uint32_t argb, int blend);
-  // The same in two steps for many pictures over one list of triangles: the set-up appended to a
-  // plan (begun for this picture's scale and screen), then the plan drawn. A plan draws only from
-  // a picture it fits.
-  void BeginTexturedPlan(TexturedRowPlan* plan) const;
-  void PlanTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, TexturedRowPlan* plan) const;
-  bool PlanFits(const TexturedRowPlan& plan) const;
-  void DrawTexturedPlan(const TexturedRowPlan& plan, std::uint32_t argb, int blend);
 
  private:
-  TexturedRow RowSettings(std::uint32_t argb, int blend) const;
   void Adopt(DecodedImage picture, float scale);
   void MakeEmpty();
   void ComputeCoverage();

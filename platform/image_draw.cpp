@@ -82,141 +82,63 @@ void CImage32::Draw(float x0, float y0, float x1, float y1, int srcX0, int srcY0
   }
 }
 
-namespace {
-
-// The triangle's vertices sorted from the top one (clockwise) into p, its texture planes and
-// steps into t; false when it is culled. The one home of the floating-point set-up, for the
-// triangles drawn at once and those planned; the rows are walked by ScanTriangleRows.
-bool SetUpTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, float scale, TexturedRowPlan::Triangle* t,
-                           TexPoint p[3]) {
-  const double sc = scale;
+void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::uint32_t argb, int blend) {
+  if (pixels_.empty() || !owner_ || !owner_->Pixels()) return;
+  const int f = OpacityFactor(argb);
+  const int tint[3] = {static_cast<int>((argb & 0xFF) * 128 / 255), static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255),
+                       static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255)};
+  const double sc = scale_;
   TexPoint v[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
-  if (scale != 1.0f)
-    for (TexPoint& q : v) q.u *= sc, q.v *= sc;
+  if (scale_ != 1.0f)
+    for (TexPoint& p : v) p.u *= sc, p.v *= sc;
 
   const int ia = TopVertex(v[0].y, v[1].y, v[2].y);
-  const TexPoint& A = p[0] = v[ia];
-  const TexPoint& B = p[1] = v[(ia + 1) % 3];
-  const TexPoint& C = p[2] = v[(ia + 2) % 3];
+  const TexPoint& A = v[ia];
+  const TexPoint& B = v[(ia + 1) % 3];
+  const TexPoint& C = v[(ia + 2) % 3];
   const double S = (B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x);
-  if (!(S > 0)) return false;
+  if (!(S > 0)) return;
 
-  t->dudx = ((B.u - A.u) * (C.y - A.y) - (C.u - A.u) * (B.y - A.y)) / S;
-  t->dudy = ((C.u - A.u) * (B.x - A.x) - (B.u - A.u) * (C.x - A.x)) / S;
-  t->u0 = A.u - t->dudy * A.y - t->dudx * A.x;
-  t->dvdx = ((B.v - A.v) * (C.y - A.y) - (C.v - A.v) * (B.y - A.y)) / S;
-  t->dvdy = ((C.v - A.v) * (B.x - A.x) - (B.v - A.v) * (C.x - A.x)) / S;
-  t->v0 = A.v - t->dvdy * A.y - t->dvdx * A.x;
-  t->ustep = static_cast<std::uint32_t>(ClampTrunc32(t->dudx * 65536));
-  t->vstep = static_cast<std::uint32_t>(ClampTrunc32(t->dvdx * 65536));
-  return true;
-}
+  const double dudx = ((B.u - A.u) * (C.y - A.y) - (C.u - A.u) * (B.y - A.y)) / S;
+  const double dudy = ((C.u - A.u) * (B.x - A.x) - (B.u - A.u) * (C.x - A.x)) / S;
+  const double u0 = A.u - dudy * A.y - dudx * A.x;
+  const double dvdx = ((B.v - A.v) * (C.y - A.y) - (C.v - A.v) * (B.y - A.y)) / S;
+  const double dvdy = ((C.v - A.v) * (B.x - A.x) - (B.v - A.v) * (C.x - A.x)) / S;
+  const double v0 = A.v - dvdy * A.y - dvdx * A.x;
+  const std::uint32_t ustep = static_cast<std::uint32_t>(ClampTrunc32(dudx * 65536));
+  const std::uint32_t vstep = static_cast<std::uint32_t>(ClampTrunc32(dvdx * 65536));
 
-// The texels and screen pixels of a row drawn a little later are asked for early: the walk of a
-// small or turned triangle defeats the processor's own prefetching.
-inline void PrefetchRow(const TexturedRow& row, std::uint32_t u, std::uint32_t v, std::uint32_t* screen, int screenW,
-                        int screenH, int y, int xs, int xe) {
-  PrefetchTexturedRow(xe - xs, row, u, v);
-  if (y < screenH)
-    for (int x = xs; x < xe + 15; x += 16)
-      __builtin_prefetch(screen + static_cast<std::size_t>(y) * screenW + std::min(x, screenW - 1), 1);
-}
-
-}  // namespace
-
-// What stays the same across every row of this picture drawn in this colour: the picture, the
-// weights and the blend; the steps and start coordinates are the triangle's and the row's.
-TexturedRow CImage32::RowSettings(std::uint32_t argb, int blend) const {
+  const int screenW = owner_->Width(), screenH = owner_->Height();
+  std::uint32_t* screen = owner_->Pixels();
+  // Per triangle: the picture, weights and steps; per row only the start coordinates.
   TexturedRow row;
   row.texels = pixels_.data();
   row.width = width_;
   row.height = height_;
-  row.f = OpacityFactor(argb);
-  row.tint[0] = static_cast<int>((argb & 0xFF) * 128 / 255);
-  row.tint[1] = static_cast<int>(((argb >> 8) & 0xFF) * 128 / 255);
-  row.tint[2] = static_cast<int>(((argb >> 16) & 0xFF) * 128 / 255);
+  row.ustep = ustep;
+  row.vstep = vstep;
+  row.f = f;
+  for (int k = 0; k < 3; ++k) row.tint[k] = tint[k];
   row.tinted = !IsWhite(argb);
   row.additive = blend != 0;
-  return row;
-}
-
-void CImage32::DrawTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, std::uint32_t argb, int blend) {
-  if (pixels_.empty() || !owner_ || !owner_->Pixels()) return;
-  TexturedRowPlan::Triangle t;
-  TexPoint p[3];
-  if (!SetUpTexturedTriangle(a, b, c, scale_, &t, p)) return;
-  const int screenW = owner_->Width(), screenH = owner_->Height();
-  std::uint32_t* screen = owner_->Pixels();
-  TexturedRow row = RowSettings(argb, blend);
-  row.ustep = t.ustep;
-  row.vstep = t.vstep;
   const TextureLoops& loops = TextureLoopsFor(owner_->Loops());
+  // The texels and screen pixels of the row a few rows ahead are asked for early: the walk of a
+  // small or turned triangle defeats the processor's own prefetching.
   constexpr int kAhead = 4;
-  const std::uint32_t uAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * t.dudy * 65536));
-  const std::uint32_t vAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * t.dvdy * 65536));
-  ScanTriangleRows(p[0], p[1], p[2], screenW, screenH, [&](int y, double fy, int xs, int xe) {
+  const std::uint32_t uAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dudy * 65536));
+  const std::uint32_t vAhead = static_cast<std::uint32_t>(ClampTrunc32(kAhead * dvdy * 65536));
+  ScanTriangleRows(A, B, C, screenW, screenH, [&](int y, double fy, int xs, int xe) {
     owner_->ClipToDirtySpan(y, &xs, &xe);
     if (xs >= xe) return;
-    row.u = t.StartU(fy, xs);
-    row.v = t.StartV(fy, xs);
-    PrefetchRow(row, row.u + uAhead, row.v + vAhead, screen, screenW, screenH, y + kAhead, xs, xe);
+    row.u = static_cast<std::uint32_t>(ClampTrunc32((fy * dudy + (xs + 0.5) * dudx + u0) * 65536));
+    row.v = static_cast<std::uint32_t>(ClampTrunc32((fy * dvdy + (xs + 0.5) * dvdx + v0) * 65536));
+    TexturedRow ahead = row;
+    ahead.u += uAhead;
+    ahead.v += vAhead;
+    PrefetchTexturedRow(xe - xs, ahead);
+    if (y + kAhead < screenH)
+      for (int x = xs; x < xe + 15; x += 16)
+        __builtin_prefetch(screen + static_cast<std::size_t>(y + kAhead) * screenW + std::min(x, screenW - 1), 1);
     DrawTexturedRow(loops, screen + static_cast<std::size_t>(y) * screenW + xs, xe - xs, row);
   });
-}
-
-void CImage32::BeginTexturedPlan(TexturedRowPlan* plan) const {
-  plan->Clear(scale_, owner_ ? owner_->Width() : 0, owner_ ? owner_->Height() : 0);
-}
-
-void CImage32::PlanTexturedTriangle(TexVertex a, TexVertex b, TexVertex c, TexturedRowPlan* plan) const {
-  TexturedRowPlan::Triangle t;
-  TexPoint p[3];
-  if (!SetUpTexturedTriangle(a, b, c, plan->scale, &t, p)) return;
-  const std::size_t before = plan->rows.size();
-  const TextureLoops& loops = owner_ ? TextureLoopsFor(owner_->Loops()) : PlainTextureLoops();
-  loops.planRows({p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, t, plan);
-  if (plan->rows.size() > before) plan->triangles.push_back(t);
-}
-
-bool CImage32::PlanFits(const TexturedRowPlan& plan) const {
-  return owner_ && plan.scale == scale_ && plan.screenWidth == owner_->Width() && plan.screenHeight == owner_->Height();
-}
-
-void CImage32::DrawTexturedPlan(const TexturedRowPlan& plan, std::uint32_t argb, int blend) {
-  if (pixels_.empty() || !owner_ || !owner_->Pixels() || !PlanFits(plan)) return;
-  const int screenW = owner_->Width(), screenH = owner_->Height();
-  std::uint32_t* screen = owner_->Pixels();
-  TexturedRow row = RowSettings(argb, blend);
-  const TextureLoops& loops = TextureLoopsFor(owner_->Loops());
-  constexpr int kAhead = 4;
-  const TexturedRowPlan::Row* rows = plan.rows.data();
-  const std::size_t count = plan.rows.size();
-  // The plan's rows lie on the screen, so the dirty table is read directly.
-  const std::vector<DirtySpan>& dirty = owner_->DirtyTable();
-  if (dirty.size() != static_cast<std::size_t>(screenH)) return;
-  std::uint32_t current = UINT32_MAX;
-  TexturedRowLoop inside = nullptr;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TexturedRowPlan::Row& r = rows[i];
-    const DirtySpan span = dirty[static_cast<std::size_t>(r.y)];
-    const int xs = std::max(r.xs, span.min), xe = std::min(r.xe, span.max);
-    if (xs >= xe) continue;
-    const TexturedRowPlan::Triangle& t = plan.triangles[r.triangle];
-    if (r.triangle != current) {
-      current = r.triangle;
-      row.ustep = t.ustep;
-      row.vstep = t.vstep;
-      inside = loops.pick(row);
-    }
-    const double fy = r.y + 0.5;
-    row.u = xs == r.xs ? r.u : t.StartU(fy, xs);
-    row.v = xs == r.xs ? r.v : t.StartV(fy, xs);
-    // The row a few ahead in the plan, whichever triangle it belongs to (its own steps are close
-    // enough for a hint).
-    if (i + kAhead < count) {
-      const TexturedRowPlan::Row& next = rows[i + kAhead];
-      PrefetchRow(row, next.u, next.v, screen, screenW, screenH, next.y, next.xs, next.xe);
-    }
-    DrawTexturedRowWith(loops, inside, screen + static_cast<std::size_t>(r.y) * screenW + xs, xe - xs, row);
-  }
 }

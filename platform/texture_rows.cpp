@@ -67,19 +67,8 @@ void InsideGathered(std::uint32_t* dst, int n, const TexturedRow& r, const Pixel
 void InsidePlain(std::uint32_t* dst, int n, const TexturedRow& r) { InsideGathered(dst, n, r, PlainPixelLoops()); }
 void InsideSse2(std::uint32_t* dst, int n, const TexturedRow& r) { InsideGathered(dst, n, r, *Sse2PixelLoops()); }
 
-TexturedRowLoop PickPlain(const TexturedRow&) { return InsidePlain; }
-TexturedRowLoop PickSse2(const TexturedRow&) { return InsideSse2; }
-
-void PlanRowsPlain(const PlanPoint& A, const PlanPoint& B, const PlanPoint& C, const TexturedRowPlan::Triangle& t,
-                   TexturedRowPlan* plan) {
-  const auto index = static_cast<std::uint32_t>(plan->triangles.size());
-  ScanTriangleRows(A, B, C, plan->screenWidth, plan->screenHeight, [&](int y, double fy, int xs, int xe) {
-    if (xs < xe) plan->rows.push_back({y, xs, xe, t.StartU(fy, xs), t.StartV(fy, xs), index});
-  });
-}
-
-constexpr TextureLoops kPlain{InsidePlain, PickPlain, PlanRowsPlain, "plain"};
-constexpr TextureLoops kSse2{InsideSse2, PickSse2, PlanRowsPlain, "SSE2"};
+constexpr TextureLoops kPlain{InsidePlain, "plain"};
+constexpr TextureLoops kSse2{InsideSse2, "SSE2"};
 
 inline std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {  // d > 0
   const std::int64_t q = a / d;
@@ -256,96 +245,33 @@ KOV_AVX512 void InsideAvx512(std::uint32_t* dst, int n, const TexturedRow& r) {
 }
 
 // The loop for the row's kind: contiguous or gathered, tinted or not, alpha or additive.
-template <template <bool, bool, bool> class Loop>
-TexturedRowLoop PickBy(const TexturedRow& r) {
+template <template <bool, bool, bool> class Pick>
+void InsideBy(std::uint32_t* dst, int n, const TexturedRow& r) {
   const bool contiguous = r.vstep == 0 && r.ustep == 65536;
   const int kind = (contiguous ? 4 : 0) | (r.tinted ? 2 : 0) | (r.additive ? 1 : 0);
   switch (kind) {
-    case 0: return Loop<false, false, false>::Run;
-    case 1: return Loop<false, false, true>::Run;
-    case 2: return Loop<false, true, false>::Run;
-    case 3: return Loop<false, true, true>::Run;
-    case 4: return Loop<true, false, false>::Run;
-    case 5: return Loop<true, false, true>::Run;
-    case 6: return Loop<true, true, false>::Run;
-    default: return Loop<true, true, true>::Run;
+    case 0: Pick<false, false, false>::Run(dst, n, r); break;
+    case 1: Pick<false, false, true>::Run(dst, n, r); break;
+    case 2: Pick<false, true, false>::Run(dst, n, r); break;
+    case 3: Pick<false, true, true>::Run(dst, n, r); break;
+    case 4: Pick<true, false, false>::Run(dst, n, r); break;
+    case 5: Pick<true, false, true>::Run(dst, n, r); break;
+    case 6: Pick<true, true, false>::Run(dst, n, r); break;
+    default: Pick<true, true, true>::Run(dst, n, r); break;
   }
-}
-template <template <bool, bool, bool> class Loop>
-void InsideBy(std::uint32_t* dst, int n, const TexturedRow& r) {
-  PickBy<Loop>(r)(dst, n, r);
 }
 
 template <bool C, bool T, bool A>
-struct Avx2Loop {
+struct Avx2Pick {
   static void Run(std::uint32_t* dst, int n, const TexturedRow& r) { InsideAvx2<C, T, A>(dst, n, r); }
 };
 template <bool C, bool T, bool A>
-struct Avx512Loop {
+struct Avx512Pick {
   static void Run(std::uint32_t* dst, int n, const TexturedRow& r) { InsideAvx512<C, T, A>(dst, n, r); }
 };
 
-// ClampTrunc and ClampTrunc32 of four doubles: NaN becomes 0, the rest is held to [lo, hi] and
-// truncated.
-KOV_AVX2 inline __m128i ClampTrunc4(__m256d v, double lo, double hi) {
-  v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_ORD_Q));
-  v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(lo)), _mm256_set1_pd(hi));
-  return _mm256_cvttpd_epi32(v);
-}
-// a < b ? b : a (std::max) and b < a ? b : a (std::min) lane by lane, NaN kept as they keep it.
-KOV_AVX2 inline __m256d Max4(__m256d a, __m256d b) { return _mm256_blendv_pd(a, b, _mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
-KOV_AVX2 inline __m256d Min4(__m256d a, __m256d b) { return _mm256_blendv_pd(a, b, _mm256_cmp_pd(b, a, _CMP_LT_OQ)); }
-// (fy d/dy + (xs + 0.5) d/dx + k0) x 65536, in that order.
-KOV_AVX2 inline __m128i Start4(__m256d fy, __m256d xs, double ddy, double ddx, double k0) {
-  const __m256d a = _mm256_mul_pd(fy, _mm256_set1_pd(ddy));
-  const __m256d b = _mm256_mul_pd(_mm256_add_pd(xs, _mm256_set1_pd(0.5)), _mm256_set1_pd(ddx));
-  const __m256d sum = _mm256_add_pd(_mm256_add_pd(a, b), _mm256_set1_pd(k0));
-  return ClampTrunc4(_mm256_mul_pd(sum, _mm256_set1_pd(65536.0)), -2147483648.0, 2147483647.0);
-}
-
-// ScanTriangleRows and the start coordinates four rows at a time: each edge formula, the clamps
-// and the truncations are the scalar ones, lane by lane (no fused multiply-add).
-KOV_AVX2 void PlanRowsAvx2(const PlanPoint& A, const PlanPoint& B, const PlanPoint& C,
-                           const TexturedRowPlan::Triangle& t, TexturedRowPlan* plan) {
-  const int yBegin = std::max(0, ClampTrunc(A.y + 0.5));
-  const int yEnd = std::min(ClampTrunc(std::max(B.y, C.y) + 0.5), plan->screenHeight);
-  if (yBegin >= yEnd) return;
-  const __m256d half = _mm256_set1_pd(0.5), sw = _mm256_set1_pd(static_cast<double>(plan->screenWidth));
-  const __m256d ax = _mm256_set1_pd(A.x), ay = _mm256_set1_pd(A.y), bx = _mm256_set1_pd(B.x),
-                by = _mm256_set1_pd(B.y), cx = _mm256_set1_pd(C.x), cy = _mm256_set1_pd(C.y);
-  const __m256d acy = _mm256_set1_pd(C.y - A.y), bcy = _mm256_set1_pd(C.y - B.y), aby = _mm256_set1_pd(B.y - A.y);
-  const __m256d leftFirst = A.y < C.y ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : _mm256_setzero_pd();
-  const __m256d rightFirst = A.y < B.y ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : _mm256_setzero_pd();
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-  alignas(16) int xs[4], xe[4], u[4], v[4];
-  const auto index = static_cast<std::uint32_t>(plan->triangles.size());
-  for (int y = yBegin; y < yEnd; y += 4) {
-    const __m256d fy = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y), lanes)), half);
-    // The left edge is A-C down to C, then B-C; the right edge A-B down to B, then B-C.
-    const __m256d below = _mm256_div_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(fy, by), cx), _mm256_mul_pd(_mm256_sub_pd(cy, fy), bx)), bcy);
-    const __m256d left = _mm256_div_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(fy, ay), cx), _mm256_mul_pd(_mm256_sub_pd(cy, fy), ax)), acy);
-    const __m256d right = _mm256_div_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(by, fy), ax), _mm256_mul_pd(_mm256_sub_pd(fy, ay), bx)), aby);
-    const __m256d xl = _mm256_blendv_pd(below, left, _mm256_and_pd(_mm256_cmp_pd(fy, cy, _CMP_LE_OQ), leftFirst));
-    const __m256d xr = _mm256_blendv_pd(below, right, _mm256_and_pd(_mm256_cmp_pd(fy, by, _CMP_LE_OQ), rightFirst));
-    const __m128i s = ClampTrunc4(Max4(_mm256_add_pd(xl, half), _mm256_setzero_pd()), -1073741824.0, 1073741824.0);
-    const __m128i e = ClampTrunc4(Min4(_mm256_add_pd(xr, half), sw), -1073741824.0, 1073741824.0);
-    const __m256d xsd = _mm256_cvtepi32_pd(s);
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), s);
-    _mm_store_si128(reinterpret_cast<__m128i*>(xe), e);
-    _mm_store_si128(reinterpret_cast<__m128i*>(u), Start4(fy, xsd, t.dudy, t.dudx, t.u0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(v), Start4(fy, xsd, t.dvdy, t.dvdx, t.v0));
-    for (int k = 0; k < 4 && y + k < yEnd; ++k)
-      if (xs[k] < xe[k])
-        plan->rows.push_back(
-            {y + k, xs[k], xe[k], static_cast<std::uint32_t>(u[k]), static_cast<std::uint32_t>(v[k]), index});
-  }
-}
-
-constexpr TextureLoops kAvx2{InsideBy<Avx2Loop>, PickBy<Avx2Loop>, PlanRowsAvx2, "AVX2"};
-constexpr TextureLoops kAvx512{InsideBy<Avx512Loop>, PickBy<Avx512Loop>, PlanRowsAvx2, "AVX-512BW"};
+constexpr TextureLoops kAvx2{InsideBy<Avx2Pick>, "AVX2"};
+constexpr TextureLoops kAvx512{InsideBy<Avx512Pick>, "AVX-512BW"};
 
 #endif
 
@@ -388,6 +314,16 @@ void DrawTexturedRowReference(std::uint32_t* dst, int n, const TexturedRow& r) {
   }
 }
 
+void PrefetchTexturedRow(int n, const TexturedRow& row) {
+  std::uint32_t u = row.u, v = row.v;
+  const std::uint32_t us = row.ustep * 16, vs = row.vstep * 16;
+  for (int i = 0; i < n + 15; i += 16, u += us, v += vs) {
+    const int tu = static_cast<std::int32_t>(u) >> 16, tv = static_cast<std::int32_t>(v) >> 16;
+    if (tu >= 0 && tv >= 0 && tu < row.width && tv < row.height)
+      __builtin_prefetch(row.texels + static_cast<std::size_t>(tv) * static_cast<std::size_t>(row.width) + tu);
+  }
+}
+
 void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const TexturedRow& row) {
   if (n <= 0 || row.width <= 0 || row.height <= 0) return;
   const std::int64_t u = static_cast<std::int32_t>(row.u), v = static_cast<std::int32_t>(row.v);
@@ -413,14 +349,4 @@ void DrawTexturedRow(const TextureLoops& loops, std::uint32_t* dst, int n, const
   inside.u = static_cast<std::uint32_t>(u + us * first);
   inside.v = static_cast<std::uint32_t>(v + vs * first);
   loops.inside(dst + first, end - first, inside);
-}
-
-void TexturedRowPlan::SortRowsDown() {
-  // A counting sort by screen row: stable, in two passes.
-  std::vector<std::uint32_t> start(static_cast<std::size_t>(std::max(screenHeight, 0)) + 1, 0);
-  for (const Row& r : rows) ++start[static_cast<std::size_t>(r.y) + 1];
-  for (std::size_t y = 1; y < start.size(); ++y) start[y] += start[y - 1];
-  std::vector<Row> sorted(rows.size());
-  for (const Row& r : rows) sorted[start[static_cast<std::size_t>(r.y)]++] = r;
-  rows.swap(sorted);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -89,46 +88,6 @@ TEST(TexturedRowTest, EverySetMatchesTheReferenceOnRandomRows) {
       DrawTexturedRow(*set, got.data(), n, row);
       ASSERT_EQ(got, expected) << set->name << " round " << round << " n " << n << " u " << row.u << "+" << row.ustep
                                << " v " << row.v << "+" << row.vstep << " size " << width << "x" << height;
-    }
-  }
-}
-
-// The rows each set plans for a triangle against the plain walk: ordinary triangles, slivers,
-// flat edges, vertices far off the screen, huge texture planes and a NaN.
-TEST(TexturedRowTest, EverySetPlansTheRowsOfThePlainWalk) {
-  std::mt19937 rng(31);
-  const auto number = [&](double lo, double hi) { return lo + (hi - lo) * (rng() % 1000003) / 1000003.0; };
-  const auto coordinate = [&](double size) {
-    switch (rng() % 8) {
-      case 0: return number(-1e10, 1e10);
-      case 1: return std::floor(number(-2, size + 2)) + 0.5;  // on a pixel centre
-      case 2: return rng() % 50 == 0 ? std::nan("") : number(-3, 3);
-      default: return number(-20, size + 20);
-    }
-  };
-  for (int round = 0; round < 3000; ++round) {
-    TexturedRowPlan expected, got;
-    const int width = 1 + static_cast<int>(rng() % 120), height = 1 + static_cast<int>(rng() % 90);
-    PlanPoint p[3];
-    for (PlanPoint& q : p) q = {coordinate(width), coordinate(height)};
-    if (rng() % 4 == 0) p[1].y = p[0].y;
-    if (rng() % 4 == 0) p[2].y = p[1].y;
-    TexturedRowPlan::Triangle t{};
-    const double scale = rng() % 5 == 0 ? 1e6 : 2.0;
-    t.dudx = number(-scale, scale), t.dudy = number(-scale, scale), t.u0 = number(-100 * scale, 100 * scale);
-    t.dvdx = number(-scale, scale), t.dvdy = number(-scale, scale), t.v0 = number(-100 * scale, 100 * scale);
-    expected.Clear(1.0f, width, height);
-    PlainTextureLoops().planRows(p[0], p[1], p[2], t, &expected);
-    for (const TextureLoops* set : TextureSets()) {
-      got.Clear(1.0f, width, height);
-      set->planRows(p[0], p[1], p[2], t, &got);
-      ASSERT_EQ(got.rows.size(), expected.rows.size()) << set->name << " round " << round;
-      for (std::size_t i = 0; i < got.rows.size(); ++i) {
-        const TexturedRowPlan::Row &g = got.rows[i], &e = expected.rows[i];
-        ASSERT_TRUE(g.y == e.y && g.xs == e.xs && g.xe == e.xe && g.u == e.u && g.v == e.v)
-            << set->name << " round " << round << " row " << e.y << ": " << g.xs << "-" << g.xe << " " << g.u << ","
-            << g.v << " for " << e.xs << "-" << e.xe << " " << e.u << "," << e.v;
-      }
     }
   }
 }
@@ -257,76 +216,7 @@ TEST(TexturedTriangleTest, EveryLoopSetDrawsTheReferencePixelsOnRandomTriangles)
       std::copy(background.begin(), background.end(), got.display().Pixels());
       b.DrawTexturedTriangle(v[0], v[1], v[2], argb, blend);
       ASSERT_EQ(got.Copy(), expected.Copy()) << set->name << " round " << round;
-      // The same triangle set up once in a plan and drawn from it: the rows narrowed by the
-      // dirty spans only when drawn.
-      TexturedRowPlan plan;
-      b.BeginTexturedPlan(&plan);
-      b.PlanTexturedTriangle(v[0], v[1], v[2], &plan);
-      std::copy(background.begin(), background.end(), got.display().Pixels());
-      b.DrawTexturedPlan(plan, argb, blend);
-      ASSERT_EQ(got.Copy(), expected.Copy()) << set->name << " planned, round " << round;
     }
-  }
-}
-
-// A jittered grid of cells, two triangles each (some folded over their neighbours), set up once
-// and drawn from pictures of different sizes: each picture draws what its own triangles draw, in
-// the same order, also with the rows sorted down the screen; a picture of another scale is not
-// drawn from the plan.
-TEST(TexturedTriangleTest, OnePlanDrawsEveryPictureAsItsOwnTriangles) {
-  std::mt19937 rng(29);
-  SmallScreen expected(83, 67), got(83, 67);
-  for (int round = 0; round < 40; ++round) {
-    const float scale = round % 4 == 3 ? 1.5f : 1.0f;
-    std::vector<std::unique_ptr<CImage32>> pictures[2];
-    for (int k = 0; k < 3; ++k) {
-      DecodedImage pic;
-      pic.width = 20 + static_cast<int>(rng() % 60);
-      pic.height = 20 + static_cast<int>(rng() % 50);
-      pic.pixels = Texels(rng, pic.width * pic.height);
-      pictures[0].push_back(std::make_unique<CImage32>(&expected.display(), pic, scale));
-      pictures[1].push_back(std::make_unique<CImage32>(&got.display(), pic, scale));
-    }
-    constexpr int kCells = 5;
-    TexVertex grid[kCells + 1][kCells + 1];
-    const double jitter = round % 2 ? 12.0 : 3.0;
-    for (int j = 0; j <= kCells; ++j)
-      for (int i = 0; i <= kCells; ++i) {
-        const auto shake = [&] { return static_cast<float>((rng() % 1000) / 1000.0 * 2 * jitter - jitter); };
-        grid[j][i] = {-6 + i * 19.0f + shake(), -6 + j * 16.0f + shake(), i * 14.0f + shake(), j * 12.0f + shake()};
-      }
-    std::vector<TexVertex> triangles;
-    for (int j = 0; j < kCells; ++j)
-      for (int i = 0; i < kCells; ++i)
-        for (const TexVertex& t : {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j][i], grid[j + 1][i + 1], grid[j + 1][i]})
-          triangles.push_back(t);
-    const bool partial = round % 3 == 0;
-    for (SmallScreen* s : {&expected, &got}) {
-      s->Fill(0xFF102030u);
-      s->display().ClearDirty();
-      if (partial) s->display().MarkDirty({10, 4, 61, 50});
-      else s->display().MarkAllDirty();
-    }
-    TexturedRowPlan plan;
-    pictures[1][0]->BeginTexturedPlan(&plan);
-    for (std::size_t t = 0; t < triangles.size(); t += 3)
-      pictures[1][0]->PlanTexturedTriangle(triangles[t], triangles[t + 1], triangles[t + 2], &plan);
-    // Drawn down the screen or triangle by triangle: the same pixels, overlaps included.
-    if (round / 2 % 2 == 0) plan.SortRowsDown();
-    const std::uint32_t colours[3] = {0xFFFFFFFFu, 0xA0FFFFFFu, 0xC0FF8040u};
-    for (int k = 0; k < 3; ++k) {
-      const int blend = k == 2 && round % 2 ? 1 : 0;
-      for (std::size_t t = 0; t < triangles.size(); t += 3)
-        pictures[0][k]->DrawTexturedTriangle(triangles[t], triangles[t + 1], triangles[t + 2], colours[k], blend);
-      ASSERT_TRUE(pictures[1][k]->PlanFits(plan));
-      pictures[1][k]->DrawTexturedPlan(plan, colours[k], blend);
-    }
-    ASSERT_EQ(got.Copy(), expected.Copy()) << "round " << round;
-    DecodedImage pic;
-    pic.width = pic.height = 8;
-    pic.pixels.assign(64, 0xFFFFFFFFu);
-    const CImage32 otherScale(&got.display(), pic, scale == 1.0f ? 2.0f : 1.0f);
-    EXPECT_FALSE(otherScale.PlanFits(plan));
   }
 }
 
