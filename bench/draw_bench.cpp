@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/loop_sets.h"
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/image32.h"
-#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/loop_sets.h"
 #include "game/game.h"
 #include "host/fake/fake_fonts.h"
 #include "host/random.h"
 #include "platform/engine_globals.h"
 #include "platform/paths.h"
-#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 #include "tools/png_writer.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/loop_sets.h"
 #include "host/fake/fake_fonts.h"
 #include "host/cp932_literal.h"
 #include "platform/display.h"
 #include "platform/engine_globals.h"
 #include "platform/glyph_cache.h"
-#include "bench/loop_sets.h"
 #include "platform/pixel_loops.h"
 
 namespace {

@@ -5,7 +5,6 @@
 // right-click, press keys, hold Shift and tick.
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +39,6 @@ struct World {
     SetSystemArchive(rows, "", "");
     std::filesystem::create_directories("scenario");
     std::ofstream("scenario/s.adv") << "a<KEYWAIT>\r\n";
-    fake.events.maxWaits = INT_MAX;  // the boxes a bad layout or table shows answer themselves
-    fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(160, 120) || !game->Initialize()) std::abort();
     game->SetMode(MODE_SCRIPT);
@@ -72,6 +69,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();  // the boxes a bad layout shows answer themselves
   CGame& g = *world.game;
   if (size < 2) return 0;
   const std::uint8_t* p = data;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -68,8 +67,6 @@ struct World {
     std::ofstream("system", std::ios::binary).write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
     CArcManager::Instance().RemoveAll();
     if (!CArcManager::Instance().AddArchive("system", "system")) std::abort();
-    fake.events.maxWaits = INT_MAX;  // the boxes that missing layouts show answer themselves
-    fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(320, 240) || !game->Initialize()) std::abort();
     game->SetMode(MODE_SCRIPT);  // out of the logos the game starts with
@@ -93,6 +90,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World w;
+  w.fake.events.RestartCounts();  // the boxes a bad layout shows answer themselves
   CGame& g = *w.game;
   std::size_t i = 0;
   auto next = [&]() -> std::uint8_t { return i < size ? data[i++] : 0; };

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +41,6 @@ struct World {
     SetSystemArchive("", "");
     std::filesystem::create_directories("scenario");
     std::ofstream("scenario/mainScript.adv") << "a<KEYWAIT>\r\nb<KEYWAIT>\r\n<SELECT TEXT=x>\r\nc\r\n<END>\r\n";
-    fake.events.maxWaits = INT_MAX;  // the boxes that a bad layout or slot shows answer themselves
-    fake.events.maxPasses = INT_MAX;
     game = std::make_unique<CGame>(fake.host);
     if (!game->LoadSettings() || !fake.window.Create(320, 240) || !game->Initialize()) std::abort();
     // Out of the logos the game starts with, into the scenario as a new game starts it.
@@ -101,6 +98,7 @@ void Play(World& w, const std::uint8_t* p, const std::uint8_t* end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
+  world.fake.events.RestartCounts();  // the boxes a bad layout shows answer themselves
   CGame& g = *world.game;
   g.Saves().single = world.start;
   if (!g.LoadGame(SLOT_SINGLE)) std::abort();
