@@ -10,8 +10,10 @@
 
 namespace {
 
-static_assert(CItemSelectScreen::kDecide == cursor_keys::kDecide && CItemSelectScreen::kCancel == cursor_keys::kCancel &&
-              CItemSelectScreen::kUp == cursor_keys::kUp && CItemSelectScreen::kRight == cursor_keys::kRight);
+// The screen's input bits are the cursor keys' own.
+constexpr bool SameBit(std::uint32_t a, std::uint32_t b) { return a == b; }
+static_assert(SameBit(CItemSelectScreen::kDecide, cursor_keys::kDecide) && SameBit(CItemSelectScreen::kCancel, cursor_keys::kCancel) &&
+              SameBit(CItemSelectScreen::kUp, cursor_keys::kUp) && SameBit(CItemSelectScreen::kRight, cursor_keys::kRight));
 
 constexpr int kPlaces = 6;
 

@@ -247,7 +247,9 @@ TEST(Album, OneFrameAndOddFadesDrawWithoutAWrongBlack) {
     f.Frames(fade + 2);
     f.Key(host::vk::kReturn);
     f.Frames(1);
-    if (fade == 1) EXPECT_EQ(f.At(80, 50), 0x800000u) << "the viewer at once: no black pass";
+    if (fade == 1) {
+      EXPECT_EQ(f.At(80, 50), 0x800000u) << "the viewer at once: no black pass";
+    }
     f.Frames(fade + 1);
     f.Key(host::vk::kRight);
     // Every frame of the change through black: the cover never comes out of its range, so the
