@@ -91,12 +91,11 @@ std::vector<std::uint8_t> BuildArchive(const std::vector<ArcEntry>& entries) {
       default: stored.push_back(e.data); break;
     }
   }
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out = {'A', 'R', 'C', '2'};
   auto u32 = [&](std::uint64_t v) {
     if (v > 0xFFFFFFFFu) throw std::runtime_error("archive larger than 4 GiB");
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  out.insert(out.end(), {'A', 'R', 'C', '2'});
   u32(entries.size());
   std::uint64_t offset = 8 + directorySize;
   for (std::size_t i = 0; i < entries.size(); ++i) {
