@@ -25,4 +25,12 @@ inline std::uint32_t BitOfKey(int key) {
   }
 }
 
+// Whether a screen numbers its input bits as these keys do, so that BitOfKey serves it.
+template <typename Screen>
+constexpr bool SameBits() {
+  return static_cast<std::uint32_t>(Screen::kDecide) == kDecide && static_cast<std::uint32_t>(Screen::kCancel) == kCancel &&
+         static_cast<std::uint32_t>(Screen::kUp) == kUp && static_cast<std::uint32_t>(Screen::kDown) == kDown &&
+         static_cast<std::uint32_t>(Screen::kLeft) == kLeft && static_cast<std::uint32_t>(Screen::kRight) == kRight;
+}
+
 }  // namespace cursor_keys

@@ -10,10 +10,7 @@
 
 namespace {
 
-// The screen's input bits are the cursor keys' own.
-constexpr bool SameBit(std::uint32_t a, std::uint32_t b) { return a == b; }
-static_assert(SameBit(CItemSelectScreen::kDecide, cursor_keys::kDecide) && SameBit(CItemSelectScreen::kCancel, cursor_keys::kCancel) &&
-              SameBit(CItemSelectScreen::kUp, cursor_keys::kUp) && SameBit(CItemSelectScreen::kRight, cursor_keys::kRight));
+static_assert(cursor_keys::SameBits<CItemSelectScreen>());
 
 constexpr int kPlaces = 6;
 

@@ -11,10 +11,7 @@
 
 namespace {
 
-// The screen's input bits are the cursor keys' own.
-constexpr bool SameBit(std::uint32_t a, std::uint32_t b) { return a == b; }
-static_assert(SameBit(CRiddleScreen::kDecide, cursor_keys::kDecide) && SameBit(CRiddleScreen::kCancel, cursor_keys::kCancel) &&
-              SameBit(CRiddleScreen::kUp, cursor_keys::kUp) && SameBit(CRiddleScreen::kRight, cursor_keys::kRight));
+static_assert(cursor_keys::SameBits<CRiddleScreen>());
 
 // Each row is 17 double-byte characters, column 0 first.
 const char* const kGrid[CRiddleScreen::kRows] = {
